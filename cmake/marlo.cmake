@@ -1,0 +1,33 @@
+# One static library per source folder: src/<name>/*.cpp becomes marlo_<name>.
+# A folder with no sources yet becomes an interface library, so dependants
+# can name it before it has code.
+function(marlo_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
+  if(srcs)
+    add_library(marlo_${name} STATIC ${srcs})
+    target_include_directories(marlo_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(marlo_${name} PUBLIC ${ARG_DEPS})
+  else()
+    add_library(marlo_${name} INTERFACE)
+    target_include_directories(marlo_${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(marlo_${name} INTERFACE ${ARG_DEPS})
+  endif()
+endfunction()
+
+# A test program per test folder: tests/<name>/*.cpp becomes test_<name>.
+function(marlo_test name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER srcs EXCLUDE REGEX "_bench\\.cpp$")
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(test_${name} ${srcs})
+  target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  target_compile_definitions(test_${name} PRIVATE MARLO_BUILD_DIR="${PROJECT_BINARY_DIR}" MARLO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  include(GoogleTest)
+  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds marlo and starts it; arguments are passed on to the program.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+"$here/scripts/setup.sh"
+cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARLO_TESTS=OFF >/dev/null
+cmake --build "$here/build" -j"$(nproc)" --target marlo >/dev/null
+exec "$here/build/src/app/marlo" "$@"

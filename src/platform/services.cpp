@@ -1,0 +1,12 @@
+#include "platform/platform.h"
+
+namespace marlo {
+
+uint8_t video_mem[video_bytes];
+
+Services& sys() {
+  static Services s;
+  return s;
+}
+
+}  // namespace marlo

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds marlo with its tests and runs every test: once in a normal build,
+# once under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+"$here/scripts/setup.sh"
+jobs=$(nproc)
+for cfg in release asan; do
+  dir="$here/build-test-$cfg"
+  extra=()
+  [ "$cfg" = asan ] && extra=(-DMARLO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
+  cmake -S "$here" -B "$dir" -DMARLO_TESTS=ON "${extra[@]}" >/dev/null
+  cmake --build "$dir" -j"$jobs"
+  echo "== tests ($cfg)"
+  (cd "$dir" && ctest --output-on-failure -j"$jobs" --timeout 300)
+done
