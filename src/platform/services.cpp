@@ -10,3 +10,12 @@ Services& sys() {
 }
 
 }  // namespace marlo
+
+#include "platform/config.h"
+
+namespace marlo {
+Config& config() {
+  static Config c;
+  return c;
+}
+}  // namespace marlo

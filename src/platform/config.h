@@ -1,0 +1,24 @@
+#pragma once
+// What the PC had in hardware, set in ~/.config/marlo/marlo.ini and by the
+// command-line options of the same names.
+#include <map>
+#include <string>
+#include <vector>
+
+namespace marlo {
+
+struct Config {
+  std::string access_code = "7QVZKDRT";  // compared with the first argument
+  std::string com1 = "/dev/ttyS0";        // serial device of COM1
+  std::string com2 = "/dev/ttyS1";        // serial device of COM2
+  std::string printer;                    // LPT1: a path, or "|command"
+  std::string help_install;               // where the installed MARLO.HLP is
+  std::string trace;                      // serial trace file; empty: none
+  std::map<char, std::string> drives;     // 'A' -> host directory
+  std::vector<std::string> args;          // arguments that are not options
+};
+
+// The configuration in force; defaults until start-up reads it.
+Config& config();
+
+}  // namespace marlo
