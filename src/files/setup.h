@@ -36,6 +36,10 @@ void set_path(char* field, std::string_view text);
 // monochrome colour roles.
 void load_setup_defaults();
 
+// The start-up defaults: load_setup_defaults, then the radio's defaults
+// (load_radio_defaults: default model, settings and empty channels).
+void load_initial_defaults();
+
 // The 80-byte record of the setup file built from the current settings:
 // colours at 0..6, colour mode at 7, port + 1 at 8, then the data path and
 // the help path, each followed by one zero byte, zeros up to byte 79.
