@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/crit_entry.h"
+
 namespace marlo {
 
 namespace {
@@ -39,6 +41,14 @@ HostFileResult from_errno(int e) {
 std::string dir_of(const std::string& path) {
   auto slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// A refused write and a missing device reach the program as DOS reported
+// them: through the critical-error entry (DI 0 write-protect, 2 not ready).
+HostFileResult raised(HostFileResult r) {
+  if (r == HostFileResult::write_protect) crit_raise(0, 0);
+  if (r == HostFileResult::not_ready) crit_raise(0, 2);
+  return r;
 }
 
 }  // namespace
@@ -81,14 +91,14 @@ HostFileResult write_file_atomic(const std::string& path, const uint8_t* data, s
     std::snprintf(suffix, sizeof suffix, ".%ld.%d.tmp", static_cast<long>(::getpid()), attempt);
     tmp = dir_of(path) + "." + path.substr(dir_of(path).size()) + suffix;
     fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0 && errno != EEXIST) return from_errno(errno);
+    if (fd < 0 && errno != EEXIST) return raised(from_errno(errno));
   }
   if (fd < 0) return HostFileResult::failed;
 
   auto give_up = [&](int e) {
     ::close(fd);
     ::unlink(tmp.c_str());
-    return from_errno(e);
+    return raised(from_errno(e));
   };
   size_t done = 0;
   while (done < n) {
@@ -102,12 +112,12 @@ HostFileResult write_file_atomic(const std::string& path, const uint8_t* data, s
   if (::close(fd) != 0) {
     int e = errno;
     ::unlink(tmp.c_str());
-    return from_errno(e);
+    return raised(from_errno(e));
   }
   if (::rename(tmp.c_str(), path.c_str()) != 0) {
     int e = errno;
     ::unlink(tmp.c_str());
-    return from_errno(e);
+    return raised(from_errno(e));
   }
   return HostFileResult::ok;
 }

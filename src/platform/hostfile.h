@@ -26,6 +26,8 @@ int read_file_prefix(const std::string& path, uint8_t* buf, int max, HostFileRes
 // Writes exactly n bytes as the whole new content of path: into a temporary
 // file beside it, flushed to the disk, then renamed over the old file. On any
 // failure the temporary file is removed and the old file stays as it was.
+// A write-protect or not-ready failure is also raised through the
+// critical-error entry (crit_entry.h), as DOS would have done.
 HostFileResult write_file_atomic(const std::string& path, const uint8_t* data, size_t n);
 
 }  // namespace marlo
