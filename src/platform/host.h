@@ -1,0 +1,20 @@
+#pragma once
+// DOS services that have a Linux equivalent outside the terminal: the command
+// processor and the BIOS equipment word.
+#include "platform/config.h"
+
+namespace marlo {
+
+// Runs the user's $SHELL (or /bin/sh) directly, without a command line, on
+// the terminal in its normal mode, and waits until it ends. The caller gives
+// the terminal back first (Terminal::suspend) and takes it again afterwards.
+// Returns the shell's exit status, or -1 when it could not be started.
+int run_shell();
+
+// Serial ports the machine has: 2 when COM2's device exists, else 1.
+int serial_port_count(const Config& cfg);
+
+// Floppy drives the machine has: 2 when drive B: is mapped, else 1.
+int floppy_count(const Config& cfg);
+
+}  // namespace marlo

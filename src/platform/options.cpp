@@ -1,0 +1,176 @@
+// The configuration file and the command line, read with CLI11.
+#include "platform/options.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <cctype>
+#include <cstdlib>
+#include <sstream>
+
+#include "platform/printer.h"
+
+#ifndef MARLO_VERSION
+#define MARLO_VERSION "0.1.0"
+#endif
+
+namespace marlo {
+
+namespace {
+
+std::string env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+
+std::string home_dir() {
+  std::string home = env("HOME");
+  if (!home.empty()) return home;
+  if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
+  return "/";
+}
+
+// An XDG base directory: the variable when it holds an absolute path, else
+// the fallback under the home directory.
+std::string xdg_dir(const char* var, const char* fallback) {
+  std::string v = env(var);
+  if (!v.empty() && v[0] == '/') return v;
+  return home_dir() + "/" + fallback;
+}
+
+// "~" and "~/..." as the shell would have expanded them on a command line.
+std::string expand_home(const std::string& path) {
+  if (path == "~") return home_dir();
+  if (path.rfind("~/", 0) == 0) return home_dir() + path.substr(1);
+  return path;
+}
+
+bool is_file(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string exe_dir() {
+  char buf[4096];
+  ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return {};
+  std::string p(buf, static_cast<size_t>(n));
+  size_t slash = p.find_last_of('/');
+  return slash == std::string::npos ? std::string() : p.substr(0, slash);
+}
+
+// The installed help file: beside an installed program, in the tree the
+// program was built in, or in the system's data directories.
+std::string find_help_install() {
+  std::string dir = exe_dir();
+  std::vector<std::string> candidates;
+  if (!dir.empty()) {
+    candidates.push_back(dir + "/../share/marlo/MARLO.HLP");
+    std::string up = dir;
+    for (int i = 0; i < 4 && !up.empty(); ++i) {
+      candidates.push_back(up + "/data/MARLO.HLP");
+      size_t slash = up.find_last_of('/');
+      up = slash == std::string::npos ? std::string() : up.substr(0, slash);
+    }
+  }
+  std::string dirs = env("XDG_DATA_DIRS");
+  if (dirs.empty()) dirs = "/usr/local/share:/usr/share";
+  std::stringstream ss(dirs);
+  for (std::string d; std::getline(ss, d, ':');)
+    if (!d.empty()) candidates.push_back(d + "/marlo/MARLO.HLP");
+  for (const auto& c : candidates)
+    if (is_file(c)) return c;
+  return {};
+}
+
+const char* const keys_text =
+    "Keys: terminals that cannot report Alt or Ctrl pressed on their own use\n"
+    "  F12 (or Ctrl+Space) for Alt pressed and released alone, and\n"
+    "  F11 for Ctrl held: the information window shows until the next key.\n"
+    "Terminals with the kitty keyboard protocol report Alt and Ctrl themselves.\n";
+
+}  // namespace
+
+std::string config_file_path() { return xdg_dir("XDG_CONFIG_HOME", ".config") + "/marlo/marlo.ini"; }
+
+void set_host_defaults(Config& cfg) {
+  cfg.drives['A'] = xdg_dir("XDG_DATA_HOME", ".local/share") + "/marlo/A";
+  cfg.drives['C'] = home_dir();
+  cfg.printer = printer_ready("|lp") == 1 ? "|lp" : "";
+  cfg.help_install = find_help_install();
+}
+
+int load_config(int argc, char** argv, Config& cfg, std::string& out) {
+  set_host_defaults(cfg);
+  out.clear();
+
+  CLI::App app("marlo: programs land-mobile radios over a serial cable.", "marlo");
+  app.footer(std::string(keys_text) + "Configuration: " + config_file_path() +
+             "\n  one setting a line, named as the long options: drive_a = ~/floppy,\n"
+             "  com1 = /dev/ttyUSB0, printer = |lp -d office, access_code = ...\n");
+  app.set_version_flag("--version", std::string("marlo ") + MARLO_VERSION);
+  app.set_config("--config", config_file_path(), "Read the settings from this file instead");
+
+  app.add_option("--com1", cfg.com1, "Serial device of COM1")->capture_default_str();
+  app.add_option("--com2", cfg.com2, "Serial device of COM2")->capture_default_str();
+  app.add_option("--printer", cfg.printer,
+                 "LPT1: a device or file path, or |command (gets the output on its input)")
+      ->capture_default_str();
+  app.add_option("--help_install,--help-install", cfg.help_install, "The installed help file MARLO.HLP")
+      ->capture_default_str();
+  app.add_option("--trace", cfg.trace, "Write a trace of the serial line to FILE")->type_name("FILE");
+  // The default is not shown: the access code opens the hidden mode.
+  app.add_option("--access_code,--access-code", cfg.access_code, "Code that opens the memory map mode");
+
+  std::vector<std::string> drive_pairs;
+  app.add_option("--drive", drive_pairs, "Map drive L: to a directory (repeatable; drive_l = DIR in the file)")
+      ->type_name("L=DIR")
+      ->take_all();
+  // One setting per drive letter, for the configuration file (hidden from --help).
+  std::map<char, std::string> drive_opts;
+  std::vector<CLI::Option*> drive_options;
+  for (char l = 'a'; l <= 'z'; ++l) {
+    std::string name = std::string("--drive_") + l;
+    drive_options.push_back(app.add_option(name, drive_opts[static_cast<char>(std::toupper(l))])->group(""));
+  }
+  app.add_option("args", cfg.args, "ACCESS-CODE, compared with access_code");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    out = app.help();
+    return 0;
+  } catch (const CLI::CallForVersion&) {
+    out = app.version() + "\n";
+    return 0;
+  } catch (const CLI::ParseError& e) {
+    out = std::string("marlo: ") + e.what() + "\nRun 'marlo --help' for the options.\n";
+    return 2;
+  }
+
+  for (size_t i = 0; i < drive_options.size(); ++i) {
+    if (drive_options[i]->count() == 0) continue;
+    char letter = static_cast<char>('A' + i);
+    const std::string& dir = drive_opts[letter];
+    if (dir.empty()) cfg.drives.erase(letter);
+    else cfg.drives[letter] = expand_home(dir);
+  }
+  for (const std::string& pair : drive_pairs) {
+    if (pair.size() < 2 || pair[1] != '=' || !std::isalpha(static_cast<unsigned char>(pair[0]))) {
+      out = "marlo: --drive takes a letter and a directory, as in --drive B=/media/floppy (got '" + pair + "')\n";
+      return 2;
+    }
+    char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(pair[0])));
+    std::string dir = pair.substr(2);
+    if (dir.empty()) cfg.drives.erase(letter);
+    else cfg.drives[letter] = expand_home(dir);
+  }
+  cfg.help_install = expand_home(cfg.help_install);
+  cfg.trace = expand_home(cfg.trace);
+  if (!cfg.printer.empty() && cfg.printer[0] != '|') cfg.printer = expand_home(cfg.printer);
+  return -1;
+}
+
+}  // namespace marlo

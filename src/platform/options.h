@@ -1,0 +1,24 @@
+#pragma once
+// The configuration: $XDG_CONFIG_HOME/marlo/marlo.ini (~/.config/marlo/marlo.ini)
+// and the command-line options of the same names.
+#include <string>
+
+#include "platform/config.h"
+
+namespace marlo {
+
+// Fills cfg from its defaults, the configuration file and the command line,
+// in that order (the command line wins). Returns -1 when the program should
+// run; otherwise the exit status (0 after --help or --version, 2 after an
+// error), with the text to print in out (help, version or the error).
+int load_config(int argc, char** argv, Config& cfg, std::string& out);
+
+// The configuration file read when --config does not name another.
+std::string config_file_path();
+
+// The defaults that depend on the host: drive A: ($XDG_DATA_HOME/marlo/A),
+// drive C: ($HOME), the printer ("|lp" when lp is installed) and the
+// installed help file.
+void set_host_defaults(Config& cfg);
+
+}  // namespace marlo

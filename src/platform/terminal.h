@@ -1,0 +1,26 @@
+#pragma once
+// The real machine: the terminal back end on the controlling terminal and the
+// monotonic clock. Start-up opens both and puts them into sys().
+#include <memory>
+#include <string>
+
+#include "platform/config.h"
+#include "platform/platform.h"
+
+namespace marlo {
+
+// Takes over the terminal on stdin/stdout (full screen, raw keys, the kitty
+// keyboard protocol where the terminal has it) until the returned object is
+// destroyed, which gives the terminal back as it was. The terminal is also
+// given back on SIGINT, SIGTERM, SIGHUP and on a crash. Returns nullptr with
+// a message in error when stdin or stdout is not a terminal or curses cannot
+// start.
+std::unique_ptr<Terminal> open_terminal(const Config& cfg, std::string& error);
+
+// Milliseconds of std::chrono::steady_clock, counted from its first use.
+class RealClock : public Clock {
+ public:
+  uint64_t now_ms() override;
+};
+
+}  // namespace marlo
