@@ -34,8 +34,9 @@ struct Slot {
 };
 Slot slots[slot_count];
 
-// Heap for a slot's buffer; tests may make it fail.
-uint8_t* alloc_buf() { return new (std::nothrow) uint8_t[video_bytes]; }
+bool alloc_fails = false;  // set by tests
+
+uint8_t* alloc_buf() { return alloc_fails ? nullptr : new (std::nothrow) uint8_t[video_bytes]; }
 
 bool in_range(int slot) { return slot >= 0 && slot < slot_count; }
 
@@ -320,6 +321,9 @@ void screen_reset() {
   }
   set_mono_colors();
   color_card = 1;
+  alloc_fails = false;
 }
+
+void screen_alloc_fail(bool on) { alloc_fails = on; }
 
 }  // namespace marlo

@@ -84,5 +84,7 @@ void set_setup_colors(const uint8_t c[7]);
 
 // For tests: every slot released, monochrome roles, color_card 1.
 void screen_reset();
+// For tests: while on, opening a slot finds no memory.
+void screen_alloc_fail(bool on);
 
 }  // namespace marlo
