@@ -1,0 +1,135 @@
+#include "link/serial_line.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/config.h"
+#include "platform/platform.h"
+#include "platform/trace.h"
+
+namespace marlo {
+namespace {
+
+// The first whole millisecond at which ms_to_ticks reaches ticks.
+constexpr uint64_t ms_for_ticks(uint32_t ticks) { return (uint64_t{ticks} * 10000 + 181) / 182; }
+
+uint64_t now_ms() { return sys().clock->now_ms(); }
+
+uint64_t elapsed_ms(const SerialLine& line) {
+  uint64_t now = now_ms();
+  return now > line.last_ms ? now - line.last_ms : 0;
+}
+
+void note(SerialLine& line, const std::string& text) {
+  if (line.trace) line.trace->note(text);
+}
+
+// After the line has stayed quiet past the retry limit: let the time run on
+// to the failure limit, as the radio expects, and report the failure.
+int give_up(SerialLine& line, const char* what) {
+  note(line, std::string("no byte ") + what + " for 110 ticks");
+  for (;;) {
+    uint64_t e = elapsed_ms(line);
+    if (e >= ms_for_ticks(serial_fail_ticks)) break;
+    line.port->wait(SerialWait::pause, static_cast<int>(ms_for_ticks(serial_fail_ticks) - e));
+  }
+  note(line, "time-out at 184 ticks");
+  return -1;
+}
+
+// Waits for the line until the retry limit; false once it has passed.
+bool wait_within_retry(SerialLine& line, SerialWait what) {
+  uint64_t e = elapsed_ms(line);
+  if (ticks_between(0, e) > static_cast<uint32_t>(serial_retry_ticks)) return false;
+  uint64_t limit = ms_for_ticks(serial_retry_ticks + 1);
+  line.port->wait(what, static_cast<int>(limit > e ? limit - e : 0));
+  return true;
+}
+
+}  // namespace
+
+uint32_t ticks_between(uint64_t from_ms, uint64_t to_ms) {
+  return to_ms > from_ms ? ms_to_ticks(to_ms - from_ms) : 0;
+}
+
+void serial_setup(SerialLine& line, const Config& cfg, int com_port) {
+  line.device = com_port == 1 ? cfg.com2 : cfg.com1;
+  line.trace_path = cfg.trace;
+}
+
+int serial_open(SerialLine& line) {
+  serial_close(line);
+  line.error.clear();
+  line.trace_failed = false;
+  if (!sys().clock) {
+    line.error = "no clock";
+    return -1;
+  }
+  std::unique_ptr<SerialTrace> trace;
+  if (!line.trace_path.empty()) {
+    trace = std::make_unique<SerialTrace>();
+    if (!trace->open(line.trace_path, line.device, sys().clock)) {
+      trace.reset();
+      line.trace_failed = true;
+    }
+  }
+  std::unique_ptr<SerialPort> port = line.open_port(line.device, &line.error);
+  if (!port) {
+    if (line.error.empty()) line.error = "cannot open " + line.device;
+    if (trace) trace->note(line.error);
+    return -1;
+  }
+  if (trace) {
+    line.trace = trace.get();
+    port = std::make_unique<TracedPort>(std::move(port), std::move(trace));
+  }
+  line.port = std::move(port);
+  // Whatever was already waiting belongs to an earlier exchange.
+  line.port->discard_input();
+  line.last_ms = now_ms();
+  return 1;
+}
+
+int serial_send(SerialLine& line, const uint8_t* bytes, int count) {
+  if (!line.port) return -1;
+  line.last_ms = now_ms();
+  int i = 0;
+  while (i < count) {
+    int n = line.port->send_some(bytes + i, count - i);
+    if (n > 0) {
+      i += n;
+      line.last_ms = now_ms();
+    } else if (n < 0) {
+      return -1;
+    } else if (!wait_within_retry(line, SerialWait::send)) {
+      return give_up(line, "sent");
+    }
+  }
+  return 1;
+}
+
+int serial_receive(SerialLine& line, int count) {
+  std::memset(line.rx_buf, 0, sizeof line.rx_buf);
+  if (!line.port) return -1;
+  count = std::clamp(count, 0, serial_buf_size);
+  int i = 0;
+  while (i < count) {
+    int n = line.port->receive_some(line.rx_buf + i, count - i);
+    if (n > 0) {
+      i += n;
+      line.last_ms = now_ms();
+    } else if (n < 0) {
+      return -1;
+    } else if (!wait_within_retry(line, SerialWait::receive)) {
+      return give_up(line, "received");
+    }
+  }
+  return 1;
+}
+
+void serial_close(SerialLine& line) {
+  line.trace = nullptr;
+  line.port.reset();
+}
+
+}  // namespace marlo

@@ -1,0 +1,75 @@
+#include "platform/trace.h"
+
+#include <ctime>
+
+#include "platform/platform.h"
+
+namespace marlo {
+
+SerialTrace::~SerialTrace() { close(); }
+
+bool SerialTrace::open(const std::string& path, const std::string& device, Clock* clock) {
+  close();
+  file_ = std::fopen(path.c_str(), "ae");
+  if (!file_) return false;
+  // Whole lines reach the file as they are written, so a trace survives a
+  // program that is stopped in the middle of a transfer.
+  std::setvbuf(file_, nullptr, _IOLBF, 4096);
+  clock_ = clock;
+  start_ms_ = clock_ ? clock_->now_ms() : 0;
+  char when[64] = "";
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  if (localtime_r(&now, &tm)) std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &tm);
+  std::fprintf(file_, "# %s opened %s (4800 baud, 8N2); times in seconds\n", device.c_str(), when);
+  return true;
+}
+
+void SerialTrace::close() {
+  if (!file_) return;
+  std::fprintf(file_, "%10.3f # closed\n", seconds());
+  std::fclose(file_);
+  file_ = nullptr;
+}
+
+double SerialTrace::seconds() {
+  uint64_t now = clock_ ? clock_->now_ms() : start_ms_;
+  return static_cast<double>(now - start_ms_) / 1000.0;
+}
+
+void SerialTrace::bytes(bool sent, const uint8_t* data, int count) {
+  if (!file_ || count <= 0) return;
+  double t = seconds();
+  for (int i = 0; i < count; i += 16) {
+    char line[16 * 3 + 32];
+    int n = std::snprintf(line, sizeof line, "%10.3f %s", t, sent ? "sent" : "recv");
+    for (int j = i; j < count && j < i + 16; ++j) n += std::snprintf(line + n, sizeof line - n, " %02X", data[j]);
+    std::fprintf(file_, "%s\n", line);
+  }
+}
+
+void SerialTrace::note(const std::string& text) {
+  if (file_) std::fprintf(file_, "%10.3f # %s\n", seconds(), text.c_str());
+}
+
+int TracedPort::send_some(const uint8_t* bytes, int count) {
+  int n = inner_->send_some(bytes, count);
+  if (n > 0) trace_->bytes(true, bytes, n);
+  if (n < 0) trace_->note("the line failed while sending");
+  return n;
+}
+
+int TracedPort::receive_some(uint8_t* bytes, int count) {
+  int n = inner_->receive_some(bytes, count);
+  if (n > 0) trace_->bytes(false, bytes, n);
+  if (n < 0) trace_->note("the line failed while receiving");
+  return n;
+}
+
+int TracedPort::discard_input() {
+  int n = inner_->discard_input();
+  if (n > 0) trace_->note(std::to_string(n) + " byte(s) waiting at open discarded");
+  return n;
+}
+
+}  // namespace marlo

@@ -1,0 +1,88 @@
+// marlo-radio-sim: a radio on a pseudo-terminal (or a serial device) that
+// answers the program's read and write requests.
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "radio_sim.h"
+
+namespace {
+
+constexpr const char* about =
+    "A radio for marlo to talk to, without a radio.\n"
+    "\n"
+    "It opens a new pseudo-terminal (or the serial device given with --device),\n"
+    "prints \"device PATH\" on its first line, and then answers the radio's side\n"
+    "of the programming exchange at 4800 baud, 8 data bits, no parity, 2 stop\n"
+    "bits. Set marlo's COM1 (or COM2) device to PATH to use it.\n"
+    "\n"
+    "It holds a radio's memory of 4096 bytes: the data file given with --image\n"
+    "(a saved memory image; bytes after the file's end are 0xFF), or an empty\n"
+    "radio, all 0xFF. To a request (0x05 read, 0x02 write) it answers with the\n"
+    "8-byte identification, bytes 176..183 of its memory (eight 0xFF bytes when\n"
+    "empty), and waits for ACK (0x06) or NAK (0x15). After ACK on a read it\n"
+    "sends the model's 128-byte blocks and then takes the filler bytes (0xFF)\n"
+    "and the final ACK; after ACK on a write it takes 129-byte packets (header\n"
+    "0x00, 0x04 for the last, then 128 bytes), stores each one and acknowledges\n"
+    "it with 0x06. A complete write is saved with --save.\n"
+    "\n"
+    "Faults on demand: --silent, --wrong-id, --stop-after-block N,\n"
+    "--no-ack-after N, --slow-ms N. When a fault makes it stop answering it\n"
+    "says \"silent sent=N received=M\" (bytes sent and taken so far) and keeps\n"
+    "quiet until it receives NAK or the line stays quiet for 12 seconds.\n"
+    "\n"
+    "Every step is logged on standard output, one line each (with --verbose,\n"
+    "also every byte: \"rx ..\" received, \"tx ..\" sent, in hex).\n"
+    "It runs until interrupted (Ctrl+C).";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{about, "marlo-radio-sim"};
+  std::string device, image, save;
+  marlo::SimOptions opt;
+  app.add_option("--device", device, "serial device to answer on, instead of a new pseudo-terminal");
+  app.add_option("--image", image, "data file holding the radio's memory (default: an empty radio, all 0xFF)");
+  app.add_option("--save", opt.save_path, "file the radio's memory is saved to after each complete write");
+  app.add_flag("--pace", opt.pace, "send and take bytes at the line rate of 4800 baud 8N2 (2.29 ms a byte)");
+  app.add_flag("--silent", opt.silent, "fault: never answer a request");
+  app.add_flag("--wrong-id", opt.wrong_id, "fault: answer with an identification that no model has");
+  app.add_option("--stop-after-block", opt.stop_after_block, "fault: on a read, send N blocks and then go silent")
+      ->check(CLI::NonNegativeNumber);
+  app.add_option("--no-ack-after", opt.no_ack_after,
+                 "fault: on a write, take packet N (counted from 1) and then go silent without acknowledging it")
+      ->check(CLI::PositiveNumber);
+  app.add_option("--slow-ms", opt.slow_ms, "fault: wait N ms before every byte sent")->check(CLI::NonNegativeNumber);
+  app.add_flag("--verbose", opt.verbose, "log every byte received and sent");
+  CLI11_PARSE(app, argc, argv);
+
+  std::vector<uint8_t> memory(4096, 0xFF);
+  if (!image.empty()) {
+    std::ifstream f(image, std::ios::binary);
+    if (!f) {
+      std::fprintf(stderr, "marlo-radio-sim: cannot read %s\n", image.c_str());
+      return 2;
+    }
+    std::vector<uint8_t> data((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    if (data.size() > memory.size()) {
+      std::fprintf(stderr, "marlo-radio-sim: %s is larger than a radio's 4096 bytes\n", image.c_str());
+      return 2;
+    }
+    std::copy(data.begin(), data.end(), memory.begin());
+  }
+
+  std::string error, path = device;
+  std::unique_ptr<marlo::SerialPort> port =
+      device.empty() ? marlo::open_pty(&path, &error) : marlo::open_serial_device(device, &error);
+  if (!port) {
+    std::fprintf(stderr, "marlo-radio-sim: %s\n", error.c_str());
+    return 2;
+  }
+  std::printf("device %s\n", path.c_str());
+  std::fflush(stdout);
+
+  marlo::RadioSim sim(*port, opt, stdout);
+  sim.memory = memory;
+  return sim.run();
+}
