@@ -1,1 +1,32 @@
-int main() { return 0; }
+// The program's entry: the configuration, the terminal and the clock, then
+// the run, then the terminal given back.
+#include <cstdio>
+#include <string>
+
+#include "app/app.h"
+#include "platform/config.h"
+#include "platform/options.h"
+#include "platform/terminal.h"
+
+int main(int argc, char** argv) {
+  using namespace marlo;
+  std::string out;
+  int rc = load_config(argc, argv, config(), out);
+  if (rc >= 0) {
+    std::fputs(out.c_str(), rc == 0 ? stdout : stderr);
+    return rc;
+  }
+  std::string error;
+  std::unique_ptr<Terminal> term = open_terminal(config(), error);
+  if (!term) {
+    std::fprintf(stderr, "marlo: %s\n", error.c_str());
+    return 1;
+  }
+  RealClock clock;
+  sys().term = term.get();
+  sys().clock = &clock;
+  int status = app_main(config().args);
+  sys() = Services{};
+  term.reset();
+  return status;
+}

@@ -1,0 +1,88 @@
+#include "app/app.h"
+
+#include "app/menu.h"
+#include "channels/channel_edit.h"
+#include "console/console.h"
+#include "console/crit.h"
+#include "files/setup.h"
+#include "platform/config.h"
+#include "screen/screen.h"
+
+#ifndef MARLO_VERSION
+#define MARLO_VERSION "0.1.0"
+#endif
+
+namespace marlo {
+
+uint8_t memmap_on = 0;
+uint8_t exit_requested = 0;
+
+namespace {
+
+void startup(const std::vector<std::string>& args) {
+  exit_requested = 0;
+  key_mods_on = 0;
+  menu_reset();
+
+  cursor_save();
+  crit_hook_install();
+  detect_video();
+  load_initial_defaults();
+  set_mono_colors();
+  timer_hook();
+  cursor_hide();
+  clear_screen();
+  load_setup_file();
+  memmap_on = access_code_given(args) ? 1 : 0;
+
+  title_screen();
+  wait_key();  // any key continues, Esc and a tap of Shift, Ctrl or Alt too
+  key_mods_on = 1;
+  draw_base_screen();
+}
+
+void shutdown() {
+  for (int s = 0; s < slot_count; ++s) close_scr(s);
+  crit_hook_remove();
+  clear_screen();
+  cursor_restore();
+  timer_unhook();
+  cursor_pos(0, 0);
+}
+
+}  // namespace
+
+bool access_code_given(const std::vector<std::string>& args) {
+  return !args.empty() && args[0] == config().access_code;
+}
+
+void title_screen() {
+  save_scr(0);
+  scroll_color(0);
+  frame(0);
+  string_dsp(0, 24, 5, "MARLO RADIO PROGRAMMING SOFTWARE");
+  string_dsp(0, 24, 7, " FOR MR-452/352/252 SERIES RADIO ");
+  string_dsp(0, 24, 11, "          Version " MARLO_VERSION);
+  string_dsp(0, 24, 12, "       Release  November 2026");
+  string_dsp(0, 24, 20, "       Hit any key to start.     ");
+  load_scr(0);
+}
+
+void draw_base_screen() {
+  save_scr(0);
+  frame(0);
+  color_dsp(0, 0, 0, attr_border, menu_bar_line);
+  load_scr(0);
+}
+
+int app_main(const std::vector<std::string>& args) {
+  startup(args);
+  do {
+    channel_edit();
+    menu_bar();
+  } while (exit_requested != 1);
+  shutdown();
+  return 0;
+}
+
+}  // namespace marlo

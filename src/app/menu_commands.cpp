@@ -1,0 +1,41 @@
+#include "app/commands.h"
+
+#include "app/menu.h"
+#include "app/shell.h"
+
+namespace marlo {
+
+namespace {
+
+void dos_command(int) { dos_shell(); }
+
+// The command of every menu item, in the order the highlight moves. A later
+// command is plugged in by naming it here; nullptr leaves the menu as it was.
+// clang-format off
+const MenuCommand commands[menu_count][8] = {
+    // File: New, Load, Save, save As, Delete, Print, dOs, Exit
+    {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, dos_command, exit_command},
+    // Model: the six model types (the item is the type chosen)
+    {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+    // Edit: Key Selection, Scan Information, Feature Option, Embedded Message
+    {nullptr, nullptr, nullptr, nullptr},
+    // Program: Read from radio., Write to radio., Memory map
+    {nullptr, nullptr, nullptr},
+    // Setup: Communication port, Display color, Help path
+    {nullptr, nullptr, nullptr},
+    // Help: General help, Keyboard help
+    {nullptr, nullptr},
+};
+// clang-format on
+
+}  // namespace
+
+MenuCommand menu_command(int menu, int item) {
+  if (menu < 0 || menu >= menu_count || item < 0 || item >= 8) return nullptr;
+  return commands[menu][item];
+}
+
+// The help viewer plugs in here.
+void open_help(int) {}
+
+}  // namespace marlo

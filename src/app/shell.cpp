@@ -1,0 +1,60 @@
+#include "app/shell.h"
+
+#include "app/app.h"
+#include "console/console.h"
+#include "files/setup.h"
+#include "platform/host.h"
+#include "platform/platform.h"
+#include "screen/screen.h"
+#include "ui/help_line.h"
+#include "ui/window.h"
+
+namespace marlo {
+
+namespace {
+
+constexpr int slot_banner = 80;
+constexpr int slot_exit = 45;
+constexpr int topic_file = 3;
+
+}  // namespace
+
+void dos_shell() {
+  // "cls": the picture becomes a blank screen, then the banner goes on it.
+  save_scr(slot_banner);
+  for (int row = 0; row < screen_rows; ++row) color_line(slot_banner, 0, row, 0x07, "   ", screen_cols);
+  // The banner: a frame 34 columns wide without a shadow, the text centred
+  // between its vertical lines.
+  draw_frame(slot_banner, 20, 2, 34, 5, attr_window);
+  color_dsp(slot_banner, 23, 4, attr_window, "Type EXIT to return to MARLO");
+  load_scr(slot_banner);
+  cursor_pos(0, 7);
+  cursor_restore();
+
+  sys().term->suspend();
+  run_shell();  // a shell that cannot start simply returns
+  sys().term->resume();
+
+  cursor_save();
+}
+
+int confirm_exit() {
+  Box box;
+  box.left = 20;
+  box.top = 8;
+  box.width = 36;
+  box.height = 7;
+  box.attr = attr_window;
+  box.texts = {{10, 30, "Return to DOS !"}};
+  box.buttons.row = 12;
+  box.buttons.col = 28;
+  box.key_help = std::string(help_text_select);
+  return choice_box(slot_exit, box, 1, topic_file);
+}
+
+void exit_command(int) {
+  if (confirm_exit() != 1) return;
+  if (save_setup_file() == 1) exit_requested = 1;
+}
+
+}  // namespace marlo

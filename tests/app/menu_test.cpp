@@ -1,0 +1,286 @@
+// The menu bar: the six pull-downs, moving, hot letters, leaving.
+#include <string>
+#include <vector>
+
+#include "app_fixture.h"
+#include "app/menu.h"
+
+namespace marlo::test {
+namespace {
+
+// Monochrome roles (no setup file): menus 0Fh, highlight 70h, hot letters
+// green (the hot colour would not stand out on 0Fh), shadow 00h.
+constexpr uint8_t menu_attr = 0x0F, select_attr = 0x70, hot_attr = 0x02, shadow_attr = 0x00;
+
+struct PullDown {
+  const char* name;
+  int title_col;
+  const char* title;
+  int left;
+  std::vector<const char*> lines;  // from row 1
+  std::vector<int> item_rows;
+  std::vector<int> hot_cols;
+  int hl_from, hl_to;
+};
+
+const std::vector<PullDown>& pulldowns() {
+  static const std::vector<PullDown> p = {
+      {"File", 0, "│ File │", 0,
+       {"├──────┴──┐", "│ New     │", "│ Load    │", "│ Save    │", "│ save As │", "│ Delete  │", "├─────────┤",
+        "│ Print   │", "├─────────┤", "│ dOs     │", "│ Exit    │", "└─────────┘"},
+       {2, 3, 4, 5, 6, 8, 10, 11}, {2, 2, 2, 7, 2, 2, 3, 2}, 2, 8},
+      {"Model", 6, "│ Model │", 6,
+       {"├───────┴───────┐", "│ Basic 32ch    │", "│ bAsic 99ch    │", "│ baSic 32ch AN │", "│ basIc 99ch AN │",
+        "│ Full  32ch    │", "│ fUll  160ch   │", "└───────────────┘"},
+       {2, 3, 4, 5, 6, 7}, {8, 9, 10, 11, 8, 9}, 8, 20},
+      {"Edit", 13, "│ Edit │", 13,
+       {"├──────┴───────────┐", "│ Key Selection    │", "│ Scan Information │", "│ Feature Option   │",
+        "│ Embedded Message │", "└──────────────────┘"},
+       {2, 3, 4, 5}, {15, 15, 15, 15}, 15, 30},
+      {"Program", 19, "│ Program │", 19,
+       {"├─────────┴────────┐", "│ Read from radio. │", "│ Write to radio.  │", "└──────────────────┘"},
+       {2, 3}, {21, 21}, 21, 36},
+      {"Setup", 28, "│ Setup │", 28,
+       {"├───────┴────────────┐", "│ Communication port │", "│ Display color      │", "│ Help path          │",
+        "└────────────────────┘"},
+       {2, 3, 4}, {30, 30, 30}, 30, 47},
+      {"Help", 69, "│ F1=Help │", 63,
+       {"┌─────┴─────────┤", "│ General help  │", "│ Keyboard help │", "└───────────────┘"},
+       {2, 3}, {65, 65}, 65, 77},
+  };
+  return p;
+}
+
+class MenuTest : public AppTest {
+ protected:
+  // The pull-down p is drawn with item k highlighted, over the base screen.
+  void expect_pulldown(const PullDown& p, int k) {
+    SCOPED_TRACE(p.name);
+    expect_text(0, p.title_col, p.title);
+    expect_attr(0, p.title_col, static_cast<int>(cp437(p.title).size()), menu_attr);
+    int width = static_cast<int>(cp437(p.lines[0]).size());
+    int last = static_cast<int>(p.lines.size());
+    for (int i = 0; i < last; ++i) expect_text(i + 1, p.left, p.lines[i]);
+    for (size_t i = 0; i < p.item_rows.size(); ++i) {
+      int row = p.item_rows[i];
+      if (static_cast<int>(i) == k) {
+        expect_attr(row, p.hl_from, p.hl_to - p.hl_from + 1, select_attr);
+        expect_attr(row, p.hl_from - 1, 1, menu_attr);
+        expect_attr(row, p.hl_to + 1, 1, menu_attr);
+      } else {
+        expect_attr(row, p.hot_cols[i], 1, hot_attr);
+        EXPECT_NE(h.text(row, p.hot_cols[i], 1), " ");
+        expect_attr(row, p.hl_to, 1, menu_attr);
+      }
+    }
+    // Shadow: a column right of the box from row 2, a row below it.
+    int right = p.left + width - 1;
+    if (right < 79) {
+      expect_attr(2, right + 1, 1, shadow_attr);
+      expect_attr(last, right + 1, 1, shadow_attr);
+    }
+    int count = right < 79 ? width : width - 1;
+    expect_attr(last + 1, p.left + 1, count, shadow_attr);
+    expect_attr(last + 1, p.left, 1, 0x0F);
+  }
+};
+
+TEST_F(MenuTest, EveryPullDownWithItsFirstItemHighlighted) {
+  start_to_menu();
+  for (size_t m = 0; m < pulldowns().size(); ++m) {
+    expect_pulldown(pulldowns()[m], 0);
+    // The rest of the menu bar line stays.
+    if (m == 0) expect_text(0, 8, "Model  Edit  Program  Setup");
+    h.right();
+    if (m == 0) {
+      // File's pull-down is gone: its rows below the Model box show the frame.
+      expect_text(11, 0, "║          ");
+      expect_attr(11, 0, 12, 0x0F);
+    }
+  }
+  expect_pulldown(pulldowns()[0], 0);  // Right on Help opens File
+  h.left();
+  expect_pulldown(pulldowns()[5], 0);  // Left on File opens Help
+}
+
+TEST_F(MenuTest, UpAndDownWrapAroundAndSkipSeparators) {
+  start_to_menu();
+  const auto& file = pulldowns()[0];
+  h.up();
+  expect_pulldown(file, 7);  // Up on New: Exit
+  h.down();
+  expect_pulldown(file, 0);  // Down on Exit: New
+  for (int k = 1; k < 8; ++k) {
+    h.down();
+    expect_pulldown(file, k);
+  }
+  h.right();  // Model: the current model type, Basic 32ch
+  const auto& model = pulldowns()[1];
+  expect_pulldown(model, 0);
+  h.up();
+  expect_pulldown(model, 5);
+  h.down();
+  expect_pulldown(model, 0);
+  h.right();
+  h.right();  // Program: two items without the access code
+  const auto& program = pulldowns()[3];
+  h.down();
+  expect_pulldown(program, 1);
+  h.down();
+  expect_pulldown(program, 0);
+  h.up();
+  expect_pulldown(program, 1);
+  h.type("m");  // Memory map is not offered: nothing happens
+  expect_pulldown(program, 1);
+  EXPECT_FALSE(h.finished());
+}
+
+TEST_F(MenuTest, WithTheAccessCodeProgramHasThreeItems) {
+  start_to_menu({"7QVZKDRT"});
+  h.left();
+  h.left();
+  h.left();
+  expect_text(4, 19, "│ Memory map       │");
+  expect_text(5, 19, "└──────────────────┘");
+  expect_attr(4, 21, 1, hot_attr);
+  expect_attr(3, 39, 1, shadow_attr);
+  expect_attr(5, 39, 1, shadow_attr);
+  expect_attr(6, 20, 20, shadow_attr);
+  h.up();
+  expect_attr(4, 21, 16, select_attr);  // Up on Read: Memory map
+  h.down();
+  expect_attr(2, 21, 16, select_attr);
+  h.type("m");  // chosen: the command is not there yet, the menu stays
+  expect_attr(4, 21, 16, select_attr);
+  expect_text(0, 19, "│ Program │");
+}
+
+TEST_F(MenuTest, HotLettersChooseAtOnceAndUnbuiltCommandsLeaveTheMenu) {
+  start_to_menu();
+  struct Case {
+    int menu;
+    const char* keys;
+    int item;
+  } cases[] = {
+      {0, "n", 0}, {0, "L", 1}, {0, "s", 2}, {0, "a", 3}, {0, "d", 4}, {0, "p", 5}, {2, "k", 0}, {2, "s", 1},
+      {2, "f", 2}, {2, "e", 3}, {3, "r", 0}, {3, "w", 1}, {4, "c", 0}, {4, "d", 1}, {4, "h", 2}, {5, "g", 0},
+      {5, "k", 1}, {5, "z", 1},  // no hot letter: nothing changes
+  };
+  int open = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(pulldowns()[c.menu].name) + " " + c.keys);
+    while (open != c.menu) {
+      h.right();
+      open = (open + 1) % 6;
+    }
+    h.type(c.keys);
+    expect_pulldown(pulldowns()[c.menu], c.item);
+    EXPECT_FALSE(h.finished());
+  }
+}
+
+TEST_F(MenuTest, ModelMenuOpensOnTheModelTypeAndItsHotLetters) {
+  start_to_menu();
+  h.right();
+  const auto& model = pulldowns()[1];
+  const char* letters = "basifu";
+  for (int k = 0; k < 6; ++k) {
+    h.type(std::string(1, letters[k]));
+    // The selection is not built yet: the highlight follows the model type
+    // (still Basic 32ch).
+    expect_pulldown(model, 0);
+  }
+  h.down();
+  h.down();
+  expect_pulldown(model, 2);
+  h.esc();
+  h.alt_tap();
+  expect_pulldown(model, 0);  // reopened on the model type
+}
+
+TEST_F(MenuTest, EscAndAltLeaveAndTheMenuIsRememberedForNextTime) {
+  for (int way = 0; way < 2; ++way) {
+    SCOPED_TRACE(way == 0 ? "Esc" : "Alt");
+    start_to_menu();
+    std::string before = h.text(5, 0);
+    h.right();
+    h.right();
+    h.down();
+    h.down();  // Edit, Feature Option
+    if (way == 0)
+      h.esc();
+    else
+      h.alt_tap();
+    // The channel screen again, exactly as before the menu was opened.
+    expect_text(0, 0, "  File  Model  Edit  Program  Setup");
+    expect_attr(0, 0, 80, 0x70);
+    for (int row = 1; row < 24; ++row) {
+      expect_text(row, 0, "║");
+      EXPECT_EQ(h.text(row, 1, 78), std::string(78, ' ')) << row;
+      expect_attr(row, 0, 80, 0x0F);
+    }
+    expect_text(24, 0, "  Alt:Goto Menu");
+    h.alt_tap();
+    expect_pulldown(pulldowns()[2], 2);
+    h.stop();
+  }
+}
+
+TEST_F(MenuTest, F1InTheHelpMenuChangesNothingElsewhereTheMenuStays) {
+  start_to_menu();
+  h.left();
+  std::vector<std::string> before;
+  for (int row = 0; row < 25; ++row) before.push_back(h.text(row));
+  int beeps = h.beeps();
+  h.fkey(1);
+  for (int row = 0; row < 25; ++row) EXPECT_EQ(h.text(row), before[row]) << row;
+  expect_pulldown(pulldowns()[5], 0);
+  EXPECT_EQ(h.beeps(), beeps);
+  h.right();
+  h.fkey(1);  // File: the help viewer is not there yet, the menu stays
+  expect_pulldown(pulldowns()[0], 0);
+  h.down();
+  expect_pulldown(pulldowns()[0], 1);
+}
+
+TEST_F(MenuTest, KeysWithoutAMeaningAreIgnored) {
+  start_to_menu();
+  h.pgdn();
+  h.home();
+  h.type("7");
+  h.fkey(5);
+  h.ctrl_fkey(3);
+  expect_pulldown(pulldowns()[0], 0);
+  EXPECT_FALSE(h.finished());
+}
+
+TEST_F(MenuTest, DosShellClosesTheMenuAndRestoresTheChannelScreen) {
+  start_to_menu();
+  h.type("o");
+  EXPECT_FALSE(h.finished());
+  EXPECT_FALSE(h.suspended());
+  expect_text(0, 0, "  File  Model  Edit  Program  Setup");
+  for (int row = 1; row < 12; ++row) EXPECT_EQ(h.text(row, 1, 20), std::string(20, ' ')) << row;
+  expect_text(24, 0, "  Alt:Goto Menu");
+  h.alt_tap();
+  expect_pulldown(pulldowns()[0], 6);  // the menu is remembered on dOs
+  exit_from_menu();
+  EXPECT_TRUE(h.finished());
+}
+
+TEST_F(MenuTest, ColoursOfTheSetupFile) {
+  auto rec = default_record();
+  rec[7] = 1;  // colour: c2 5 Magenta highlight, c3 2 Green border, c4 3 Cyan menus
+  write_setup(rec);
+  start_to_menu();
+  expect_attr(0, 8, 72, 0x2F);
+  expect_attr(0, 0, 8, 0x3F);
+  expect_attr(2, 2, 7, 0x5F);
+  expect_attr(3, 2, 1, 0x3E);  // hot letter: yellow on cyan
+  expect_attr(3, 3, 1, 0x3F);
+  expect_attr(2, 11, 1, 0x01);
+  expect_attr(13, 1, 11, 0x01);
+}
+
+}  // namespace
+}  // namespace marlo::test
