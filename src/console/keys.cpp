@@ -27,9 +27,9 @@ struct Bios {
   std::deque<KeyEvent> pending;  // taken from the terminal, not yet applied
   std::deque<Stroke> buffer;     // keystrokes waiting to be read
   uint8_t flags = 0;             // shift flags in force
-  // A keystroke was read during the present press of the shift keys: their
+  // The shift keys whose present press has been used with a keystroke: their
   // release ends a chord, not a tap of its own.
-  bool chord = false;
+  uint8_t chord = 0;
 };
 Bios bios;
 
@@ -40,8 +40,8 @@ void apply(const KeyEvent& ev) {
     bios.buffer.push_back(Stroke{ev.scan, ev.ch});
     return;
   }
-  // A shift key pressed after all were up starts a new press.
-  if (!(bios.flags & any_shift) && (ev.flags & any_shift)) bios.chord = false;
+  // A shift key pressed anew has not been used yet.
+  bios.chord &= static_cast<uint8_t>(~(ev.flags & ~bios.flags));
   bios.flags = ev.flags;
 }
 
@@ -62,7 +62,7 @@ Stroke take() {
   while (bios.buffer.empty()) next();
   Stroke s = bios.buffer.front();
   bios.buffer.pop_front();
-  if (bios.flags & any_shift) bios.chord = true;
+  bios.chord |= bios.flags & any_shift;
   return s;
 }
 
@@ -173,7 +173,7 @@ void get_key() {
       if (state == State::alt_seen && !bios.buffer.empty()) break;
     } else {
       if (state == State::alt_seen) {
-        if (!bios.chord) {
+        if (!(bios.chord & shift_alt)) {
           modifier_only(KEY_ALT);
           return;
         }
@@ -193,16 +193,16 @@ void get_key() {
 }
 
 void wait_key() {
-  bool seen = false;
+  uint8_t seen = 0;  // shift keys pressed while waiting
   for (;;) {
     if (bios.flags & any_shift) {
-      seen = true;
+      seen |= bios.flags & any_shift;
     } else {
-      if (seen && !bios.chord) {
+      if (seen & ~bios.chord) {
         key_code = KEY_ALT;
         return;
       }
-      seen = false;
+      seen = 0;
     }
     if (!bios.buffer.empty()) {
       Stroke s = take();

@@ -201,6 +201,18 @@ TEST_F(KeySequence, ShiftDoesNotTurnIntoAlt) {
   EXPECT_EQ(codes, (std::vector<int16_t>{KEY_S_F2, KEY_DIGIT}));
 }
 
+TEST_F(KeySequence, AltTappedWhileShiftIsHeldAfterAShiftedKey) {
+  using K = KeyEvent::Kind;
+  start(2);
+  h.send({K::shift, 0, 0, shift_left});
+  h.send({K::stroke, scan_of_letter('f'), 'F', 0});
+  h.send({K::shift, 0, 0, shift_left | shift_alt});
+  h.send({K::shift, 0, 0, shift_left});
+  h.settle();
+  ASSERT_TRUE(h.finished());
+  EXPECT_EQ(codes, (std::vector<int16_t>{KEY_LETTER, KEY_ALT}));
+}
+
 struct WaitCase {
   const char* what;
   std::vector<KeyEvent> events;
