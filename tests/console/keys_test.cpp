@@ -263,20 +263,16 @@ TEST_F(ConsoleTest, WaitKeyDoesNotReturnForTheReleaseAfterAShiftedKey) {
 }
 
 TEST_F(ConsoleTest, KeyReadyLeavesTheKeyWaiting) {
-  bool before = true, after = false;
-  h.run([&] {
-    before = key_ready();
-    wait_key();
-    after = key_ready();
-    get_key();
-  });
-  h.send({KeyEvent::Kind::stroke, 0x01, 0x1B, 0});
+  // Called on the test's own thread: nothing here blocks.
+  EXPECT_FALSE(key_ready());
+  h.send({KeyEvent::Kind::shift, 0, 0, shift_left});
+  EXPECT_FALSE(key_ready()) << "a shift key is not a keystroke";
   h.send({KeyEvent::Kind::stroke, 0x21, 'f', 0});
-  h.settle();
-  ASSERT_TRUE(h.finished());
-  EXPECT_FALSE(before);
-  EXPECT_TRUE(after);
+  EXPECT_TRUE(key_ready());
+  EXPECT_TRUE(key_ready());
+  get_key();
   EXPECT_EQ(key_code, KEY_LETTER);
+  EXPECT_FALSE(key_ready());
 }
 
 }  // namespace
