@@ -50,9 +50,9 @@ Box msg_disk_full_box() { return error_box(37, 29, "Disk full. Hit any key.", 2)
 Box msg_input_drive_box() { return error_box(36, 25, "Input Drive Name. Hit any key.", 2); }
 
 Box msg_path_not_found_box() {
-  // The path shows between the brackets; a path field holds at most 30
-  // characters, and nothing longer is let out of the box.
-  std::string path(input_buf, static_cast<size_t>(std::min(input_length(), 30)));
+  // The path shows between the brackets (path fields take 28 characters);
+  // a longer text is cut before the closing bracket, never let out of the box.
+  std::string path(input_buf, static_cast<size_t>(std::min(input_length(), 29)));
   return box(20, 8, 40, 9, attr_msg_red, 2,
              {{10, 36, "ERROR !"},
               {12, 28, "Drive or Path not found."},
