@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "radio/radio.h"
+
 namespace marlo {
 namespace {
 
@@ -19,8 +21,8 @@ int abort_transfer(SerialLine& line) {
 }  // namespace
 
 int link_block_count(int model_type) {
-  static constexpr int blocks[] = {4, 16, 8, 20, 8, 32};
-  return model_type >= 0 && model_type < 6 ? blocks[model_type] : 0;
+  if (model_type < 0 || model_type >= model_type_count) return 0;
+  return image_used_size(model_type) / link_block_size;
 }
 
 int link_id_model_type(const uint8_t* id) { return (id[0] & 3) * 2 + ((id[1] >> 6) & 1); }

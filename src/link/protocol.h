@@ -8,6 +8,7 @@
 #include <span>
 
 #include "link/serial_line.h"
+#include "radio/radio.h"
 
 namespace marlo {
 
@@ -24,7 +25,7 @@ constexpr int link_block_size = 128;
 constexpr int link_packet_size = 129;
 constexpr int link_id_size = 8;
 constexpr int link_read_buf_size = 4100;  // the read transfer buffer
-constexpr int link_image_size = 4096;
+constexpr int link_image_size = image_size;  // the memory image
 constexpr int link_filler_count = 50;
 
 // radio_identify modes.

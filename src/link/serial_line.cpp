@@ -37,13 +37,18 @@ int give_up(SerialLine& line, const char* what) {
   return -1;
 }
 
-// Waits for the line until the retry limit; false once it has passed.
+bool within_retry(const SerialLine& line) {
+  return ticks_between(0, elapsed_ms(line)) <= static_cast<uint32_t>(serial_retry_ticks);
+}
+
+// Waits for the line until the retry limit. True when the byte may be tried
+// again; false once the limit has passed (a byte that is there only now is
+// too late).
 bool wait_within_retry(SerialLine& line, SerialWait what) {
-  uint64_t e = elapsed_ms(line);
-  if (ticks_between(0, e) > static_cast<uint32_t>(serial_retry_ticks)) return false;
-  uint64_t limit = ms_for_ticks(serial_retry_ticks + 1);
+  if (!within_retry(line)) return false;
+  uint64_t e = elapsed_ms(line), limit = ms_for_ticks(serial_retry_ticks + 1);
   line.port->wait(what, static_cast<int>(limit > e ? limit - e : 0));
-  return true;
+  return within_retry(line);
 }
 
 }  // namespace
