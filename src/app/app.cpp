@@ -1,5 +1,6 @@
 #include "app/app.h"
 
+#include "app/commands.h"
 #include "app/menu.h"
 #include "channels/channel_edit.h"
 #include "console/console.h"
@@ -7,6 +8,7 @@
 #include "files/setup.h"
 #include "platform/config.h"
 #include "screen/screen.h"
+#include "ui/window.h"
 
 #ifndef MARLO_VERSION
 #define MARLO_VERSION "0.1.0"
@@ -23,6 +25,7 @@ void startup(const std::vector<std::string>& args) {
   exit_requested = 0;
   key_mods_on = 0;
   menu_reset();
+  help_hook = open_help;  // F1 in the boxes with buttons
 
   cursor_save();
   crit_hook_install();

@@ -9,6 +9,7 @@
 #include "platform/serial.h"
 #include "radio/radio.h"
 #include "screen/screen.h"
+#include "ui/msg.h"
 
 namespace marlo {
 
@@ -95,6 +96,7 @@ bool take_setup_record(const uint8_t rec[setup_record_size]) {
 void load_setup_file() {
   uint8_t rec[setup_record_size];
   std::memset(rec, 15, sizeof rec);
+  dos_error = 0;  // only what this open meets counts
   int got = read_file_prefix(setup_file_name, rec, setup_record_size);
   if (dos_error == 1) {
     dos_error = 0;
@@ -117,12 +119,16 @@ int save_setup_file() {
   dos_error = 0;  // report only what this write meets
   HostFileResult r = write_file_atomic(setup_file_name, rec, sizeof rec);
   if (dos_error != 0) {
-    // TODO(ui): the write-protect / not-inserted box.
+    msg_disk_error(dos_error);
     wait_key();
     dos_error = 0;
     return 0;
   }
+  // A full disk leaves the old file as it was; the user hears of it and
+  // stays, as for a write-protected disk, rather than lose the settings
+  // silently.
   if (r == HostFileResult::disk_full) {
+    msg_disk_full();
     wait_key();
     return 0;
   }

@@ -128,6 +128,41 @@ TEST_F(AppTest, OAnswersOkWhicheverButtonIsHighlighted) {
   EXPECT_EQ(read_setup(), default_record());
 }
 
+TEST_F(AppTest, WriteProtectedDirectoryKeepsTheProgramRunning) {
+  // /sys refuses new files even to root: the write-protected disk of the PC.
+  std::filesystem::current_path("/sys");
+  for (int way = 0; way < 2; ++way) {
+    SCOPED_TRACE(way == 0 ? "a key" : "Esc");
+    start_to_menu();
+    h.clear_beeps();
+    exit_from_menu();
+    EXPECT_FALSE(h.finished());
+    expect_text(10, 36, "ERROR !");
+    expect_text(12, 26, "Write Protect. Hit any key.");
+    EXPECT_EQ(h.beeps(), 2);
+    if (way == 0) {
+      h.enter();
+      expect_text(0, 0, "│ File │");  // back in the File menu
+      expect_attr(11, 2, 7, 0x70);
+    } else {
+      h.esc();
+      expect_text(0, 0, "  File  Model");
+      expect_text(24, 0, "  Alt:Goto Menu");
+    }
+    EXPECT_EQ(h.text(12, 26, 27), std::string(27, ' '));
+    EXPECT_FALSE(h.finished());
+    // A second try meets the same error, reported again.
+    h.alt_tap();
+    if (way == 1) {
+      exit_from_menu();
+      expect_text(12, 26, "Write Protect. Hit any key.");
+      EXPECT_EQ(h.beeps(), 4);
+    }
+    h.stop();
+  }
+  std::filesystem::current_path(dir);
+}
+
 TEST_F(AppTest, SetupFileIsReplacedByteForByte) {
   // A colour setup with other paths, on a machine with COM2.
   std::vector<uint8_t> rec(80, 0);

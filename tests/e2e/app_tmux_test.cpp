@@ -1,0 +1,131 @@
+// The real program in tmux, as a new user meets it: a fresh home directory,
+// start, the title, any key, F12 for the menu bar, Exit and Enter, and the
+// shell usable again afterwards.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs a command line; its standard output, and its exit status in *status.
+std::string run(const std::string& cmd, int* status = nullptr) {
+  std::string out;
+  FILE* p = ::popen((cmd + " 2>/dev/null").c_str(), "r");
+  if (!p) return out;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  int rc = ::pclose(p);
+  if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  return out;
+}
+
+std::string quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) {
+    if (c == '\'')
+      q += "'\\''";
+    else
+      q += c;
+  }
+  return q + "'";
+}
+
+class TmuxSession {
+ public:
+  explicit TmuxSession(const fs::path& work) : socket_("marlo-e2e-" + std::to_string(::getpid())) {
+    conf_ = work / "tmux.conf";
+    std::ofstream(conf_) << "set -g status off\nset -g default-terminal screen-256color\nset -sg escape-time 0\n";
+  }
+  ~TmuxSession() { tmux("kill-server"); }
+
+  std::string tmux(const std::string& args, int* status = nullptr) {
+    return run("tmux -L " + socket_ + " -f " + quote(conf_.string()) + " " + args, status);
+  }
+
+  // The pane's text now.
+  std::string screen() { return tmux("capture-pane -p -t e2e"); }
+
+  // Waits (polling, at most about 10 s) until the pane shows text.
+  bool wait_for(const std::string& text) {
+    for (int i = 0; i < 200; ++i) {
+      if (screen().find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+
+  void keys(const std::string& k) { tmux("send-keys -t e2e " + k); }
+
+ private:
+  std::string socket_;
+  fs::path conf_;
+};
+
+TEST(AppInTmux, NewUserStartsOpensTheMenuAndExits) {
+  int status = -1;
+  run("tmux -V", &status);
+  if (status != 0) GTEST_SKIP() << "tmux is not installed";
+
+  char tmpl[] = "/tmp/marlo-e2e-XXXXXX";
+  ASSERT_NE(::mkdtemp(tmpl), nullptr);
+  fs::path work = tmpl;
+  fs::path home = work / "home", cwd = work / "cwd";
+  fs::create_directories(home);
+  fs::create_directories(cwd);
+
+  {
+    TmuxSession t(work);
+    // A clean environment: nothing but a home directory, a path and the
+    // terminal tmux gives the pane.
+    std::string shell = "env -i HOME=" + quote(home.string()) +
+                        " PATH=/usr/local/bin:/usr/bin:/bin TERM=screen-256color PS1='e2e$ ' /bin/sh";
+    t.tmux("new-session -d -s e2e -x 80 -y 25 -c " + quote(cwd.string()) + " " + quote(shell), &status);
+    ASSERT_EQ(status, 0) << "tmux could not start";
+    ASSERT_TRUE(t.wait_for("e2e$")) << t.screen();
+
+    t.keys(quote(std::string(MARLO_BINARY)) + " Enter");
+    ASSERT_TRUE(t.wait_for("MARLO RADIO PROGRAMMING SOFTWARE")) << t.screen();
+    EXPECT_TRUE(t.wait_for("Hit any key to start.")) << t.screen();
+
+    t.keys("Space");
+    ASSERT_TRUE(t.wait_for("File  Model  Edit  Program  Setup")) << t.screen();
+
+    t.keys("F12");  // Alt alone, on a terminal that cannot report it
+    ASSERT_TRUE(t.wait_for("save As")) << t.screen();
+    EXPECT_TRUE(t.wait_for("│ Exit    │")) << t.screen();
+
+    t.keys("x");
+    ASSERT_TRUE(t.wait_for("Return to DOS !")) << t.screen();
+    t.keys("Enter");
+
+    // The program has ended and the shell takes commands again.
+    t.keys("'echo usable-$((6*7)); stty -a | grep -o -- \" -*icanon\"' Enter");
+    EXPECT_TRUE(t.wait_for("usable-42")) << t.screen();
+    std::string s = t.screen();
+    EXPECT_NE(s.find(" icanon"), std::string::npos) << "line editing restored\n" << s;
+    EXPECT_EQ(s.find("MARLO RADIO"), std::string::npos) << s;
+  }
+
+  // port.bk in the directory it was started in, 80 bytes.
+  std::ifstream f(cwd / "port.bk", std::ios::binary);
+  std::string rec((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(rec.size(), 80u);
+  EXPECT_EQ(rec.substr(9, 13), "A:\\MARLO\\DATA");
+
+  std::error_code ec;
+  fs::remove_all(work, ec);
+}
+
+}  // namespace
