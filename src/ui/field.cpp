@@ -138,7 +138,8 @@ void draw_finish(const Field& f, int len) {
 }  // namespace
 
 void edit_field(int col, int row, uint8_t attr, int width, int type) {
-  const Field f{col, row, attr, width, std::clamp(width, 0, input_size), type};
+  width = std::max(width, 0);
+  const Field f{col, row, attr, width, std::min(width, input_size), type};
   int len = input_length();
   const int start_len = len;
   input_pos = -1;
