@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
   std::string error;
   std::unique_ptr<Terminal> term = open_terminal(config(), error);
   if (!term) {
-    std::fprintf(stderr, "marlo: %s\n", error.c_str());
+    if (error.rfind("marlo:", 0) != 0) error = "marlo: " + error;
+    std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
   RealClock clock;
