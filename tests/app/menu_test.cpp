@@ -4,6 +4,7 @@
 
 #include "app_fixture.h"
 #include "app/menu.h"
+#include "radio/radio.h"
 
 namespace marlo::test {
 namespace {
@@ -196,6 +197,16 @@ TEST_F(MenuTest, ModelMenuOpensOnTheModelTypeAndItsHotLetters) {
   h.esc();
   h.alt_tap();
   expect_pulldown(model, 0);  // reopened on the model type
+  // Another model type in force (the program waits for a key meanwhile).
+  h.esc();
+  edit.model_type = MODEL_FULL_32;
+  h.alt_tap();
+  expect_pulldown(model, 4);
+  h.left();
+  h.right();
+  expect_pulldown(model, 4);
+  h.right();
+  expect_pulldown(pulldowns()[2], 0);  // other menus open on their first item
 }
 
 TEST_F(MenuTest, EscAndAltLeaveAndTheMenuIsRememberedForNextTime) {

@@ -27,14 +27,15 @@ TEST_F(AppTest, TitleScreenInTheBackColour) {
 }
 
 TEST_F(AppTest, AnyKeyLeavesTheTitleEscAndModifierTapsToo) {
-  for (int way = 0; way < 4; ++way) {
+  for (int way = 0; way < 5; ++way) {
     SCOPED_TRACE(way);
     start();
     switch (way) {
       case 0: h.esc(); break;
       case 1: h.shift_tap(); break;
       case 2: h.alt_tap(); break;
-      case 3: h.type("q"); break;
+      case 3: h.ctrl_down(); h.ctrl_up(); break;
+      case 4: h.type("q"); break;
     }
     // The base screen: frame and menu bar line, the channel screen's key help.
     expect_text(0, 0, "  File  Model  Edit  Program  Setup");
