@@ -38,6 +38,12 @@
 //     wide_narrow_range(band, range), wide_narrow_shown()
 //   Scan information editor
 //     update_revert_kind(), revert_list_length(kind), revert_codes
+//   Anyone
+//     edit, mem_image (the globals), EditData, Channel, MemImage,
+//     set_field(field, text), field_text(field), sx_word(tenths),
+//     nsx_word(d1, d2, d3, inverted), band_name(band), model_menu_text(type),
+//     model_code_suffix(type), key codes and offsets of the image in
+//     radio/image_map.h (namespace image_at)
 #include <array>
 #include <cstddef>
 #include <cstdint>
