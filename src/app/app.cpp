@@ -56,7 +56,10 @@ void shutdown() {
 }  // namespace
 
 bool access_code_given(const std::vector<std::string>& args) {
-  return !args.empty() && args[0] == config().access_code;
+  // An access code set to nothing turns the hidden mode off rather than
+  // letting an empty argument in.
+  const std::string& code = config().access_code;
+  return !args.empty() && !code.empty() && args[0] == code;
 }
 
 void title_screen() {

@@ -334,6 +334,13 @@ TEST_F(AppTest, AccessCodeIsASetting) {
   h.left();
   h.left();
   expect_text(4, 19, "│ Memory map       │");
+  h.stop();
+  config().access_code = "";
+  start_to_menu({""});
+  h.left();
+  h.left();
+  h.left();
+  expect_text(4, 19, "└──────────────────┘");
 }
 
 }  // namespace
