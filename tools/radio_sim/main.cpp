@@ -1,5 +1,7 @@
 // marlo-radio-sim: a radio on a pseudo-terminal (or a serial device) that
 // answers the program's read and write requests.
+#include <sys/prctl.h>
+
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <fstream>
@@ -56,6 +58,9 @@ int main(int argc, char** argv) {
   app.add_option("--slow-ms", opt.slow_ms, "fault: wait N ms before every byte sent")->check(CLI::NonNegativeNumber);
   app.add_flag("--verbose", opt.verbose, "log every byte received and sent");
   CLI11_PARSE(app, argc, argv);
+
+  // Wake-ups on time, so paced bytes keep to the line rate.
+  if (opt.pace) prctl(PR_SET_TIMERSLACK, 1UL);
 
   std::vector<uint8_t> memory(4096, 0xFF);
   if (!image.empty()) {

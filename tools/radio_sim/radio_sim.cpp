@@ -98,7 +98,10 @@ bool RadioSim::send(const uint8_t* p, int n) {
     if (one_by_one) {
       if (opt_.slow_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(opt_.slow_ms));
       if (opt_.pace) {
-        auto t = std::max(steady::now(), tx_free_) + byte_time;
+        // Bytes sent back to back keep to the line's schedule even when a
+        // wake-up comes late; after a pause the line starts afresh.
+        auto now = steady::now();
+        auto t = (now < tx_free_ + 2 * byte_time ? tx_free_ : now) + byte_time;
         std::this_thread::sleep_until(t);
         tx_free_ = t;
       }
