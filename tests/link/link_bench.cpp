@@ -10,6 +10,7 @@
 
 #include "link/protocol.h"
 #include "link_support.h"
+#include "platform/terminal.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ int main(int argc, char** argv) {
   auto memory = random_image(MODEL_FULL_160, 1);
   write_file(image_file, memory);
 
-  SteadyClock clock;
+  RealClock clock;
   sys().clock = &clock;
   int failures = 0;
   for (int round = 0; round < rounds; ++round) {

@@ -164,11 +164,6 @@ int FakeTimePort::discard_input() {
   return n;
 }
 
-uint64_t SteadyClock::now_ms() {
-  using namespace std::chrono;
-  return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
 void attach(SerialLine& line, SimProcess& sim, FakeClock& clock, LineCounts& counts) {
   line.device = sim.device();
   line.open_port = [&sim, &clock, &counts](const std::string& d, std::string* e) -> std::unique_ptr<SerialPort> {

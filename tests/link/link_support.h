@@ -89,11 +89,6 @@ class ClockScope {
   Clock* saved_;
 };
 
-class SteadyClock : public Clock {
- public:
-  uint64_t now_ms() override;
-};
-
 // A SerialLine on the simulator's device, through a FakeTimePort.
 void attach(SerialLine& line, SimProcess& sim, FakeClock& clock, LineCounts& counts);
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "link_support.h"
+#include "platform/terminal.h"
 #include "platform/config.h"
 #include "script_port.h"
 
@@ -197,7 +198,7 @@ TEST(SerialLine, TheDeviceIsSetToTheRadiosLine) {
 }
 
 TEST(SerialLine, AByteWaitingAtOpenIsNotSeenByTheFirstReceive) {
-  test::SteadyClock clock;
+  RealClock clock;
   ClockScope scope(&clock);
   Pty pty;
   // Hold the far side open and let the stale byte arrive there first.

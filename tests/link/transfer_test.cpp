@@ -5,6 +5,7 @@
 
 #include "link/protocol.h"
 #include "link_support.h"
+#include "platform/terminal.h"
 
 namespace marlo {
 namespace {
@@ -118,7 +119,7 @@ TEST(Link, SlowBytesStillMakeAnIdentification) {
   std::string file = temp_path("radio.img");
   write_file(file, memory);
   SimProcess sim({"--image", file, "--slow-ms", "15"});
-  SteadyClock clock;
+  RealClock clock;
   ClockScope scope(&clock);
   SerialLine line;
   line.device = sim.device();
