@@ -224,15 +224,22 @@ HostFileResult drive_access(std::string_view dos_path) {
   return HostFileResult::ok;
 }
 
-int64_t drive_free_space(char letter) {
-  std::string root;
-  char path[3] = {letter, ':', 0};
-  if (drive_root(letter, root) != HostFileResult::ok) {
-    raise(HostFileResult::not_ready, path, false);
+int64_t drive_free_space(std::string_view dos_path) {
+  // The deepest directory of the path that exists.
+  std::string dir;
+  std::string_view path = dos_path;
+  HostFileResult r = drive_resolve(path, dir);
+  while (r == HostFileResult::not_found && path.size() > 2) {
+    auto sep = path.find_last_of("\\/");
+    path = path.substr(0, sep == std::string_view::npos || sep < 2 ? 2 : sep);
+    r = drive_resolve(path, dir);
+  }
+  if (r != HostFileResult::ok) {
+    raise(r, dos_path, false);
     return -1;
   }
   struct statvfs sv;
-  if (::statvfs(root.c_str(), &sv) != 0) return -1;
+  if (::statvfs(dir.c_str(), &sv) != 0) return -1;
   return static_cast<int64_t>(sv.f_bavail) * static_cast<int64_t>(sv.f_frsize);
 }
 

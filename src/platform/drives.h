@@ -58,9 +58,11 @@ HostFileResult drive_resolve(std::string_view dos_path, std::string& host, bool 
 // not_ready.
 HostFileResult drive_access(std::string_view dos_path);
 
-// Get Disk Free Space of a drive (either case): the bytes available to the
-// program, or -1 when the drive cannot tell (not ready is raised).
-int64_t drive_free_space(char letter);
+// Get Disk Free Space: the bytes available to the program on the file system
+// that holds a DOS path (a drive's directories may span several on the
+// host), or its deepest directory that exists; -1 when it
+// cannot tell (an unmapped drive raises not ready).
+int64_t drive_free_space(std::string_view dos_path);
 
 // DOS find-first/find-next over the normal files of a directory whose names
 // match a pattern: the last component of pattern_path is the pattern

@@ -115,7 +115,7 @@ TEST(Drives, UnmappedOrMissingDriveIsNotReady) {
   EXPECT_EQ(drive_access("C:\\DATA"), HostFileResult::not_ready);
   EXPECT_EQ(drive_write("B:\\X.B34", b, 4), HostFileResult::not_ready);
   EXPECT_EQ(drive_read("Q:\\X.B34", b, 4), -1);
-  EXPECT_EQ(drive_free_space('B'), -1);
+  EXPECT_EQ(drive_free_space("B:\\"), -1);
   std::string n;
   DriveFind f;
   EXPECT_FALSE(drive_find_first("B:\\*.B34", f, n));
@@ -208,13 +208,22 @@ TEST(Drives, FullDiskLeavesTheOldFileAsItWas) {
 
 TEST(Drives, FreeSpaceIsTheFileSystemsFreeSpace) {
   test::TempDrives t;
-  EXPECT_GT(drive_free_space('a'), 0);
+  EXPECT_GT(drive_free_space("a:"), 0);
   if (t.mount_small(t.a)) {
-    int64_t free_bytes = drive_free_space('A');
+    int64_t free_bytes = drive_free_space("A:\\");
     EXPECT_GT(free_bytes, 0);
     EXPECT_LE(free_bytes, 16384);
     test::fill_up(t.a);
-    EXPECT_LT(drive_free_space('A'), 5000);
+    EXPECT_LT(drive_free_space("A:\\"), 5000);
+  }
+  // A directory on another file system counts that one's space.
+  std::string small = t.mkdirs("C/SMALL");
+  if (t.mount_small(small)) {
+    test::fill_up(small);
+    EXPECT_LT(drive_free_space("C:\\SMALL"), 5000);
+    EXPECT_LT(drive_free_space("c:\\small\\NEW"), 5000);
+    EXPECT_GT(drive_free_space("C:\\"), 5000);
+    EXPECT_GT(drive_free_space("C:\\NOWHERE\\DEEP"), 5000);
   }
 }
 
