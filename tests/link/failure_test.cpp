@@ -2,6 +2,8 @@
 // fake clock: the result, whether the radio was sent NAK, and the time-out.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "link/protocol.h"
 #include "link_support.h"
 #include "script_port.h"
@@ -12,6 +14,12 @@ namespace {
 using namespace test;
 
 constexpr uint64_t ms_184_ticks = 10110;
+
+size_t open_fds() {
+  size_t n = 0;
+  for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+  return n;
+}
 
 struct Row {
   const char* name;
@@ -48,6 +56,7 @@ TEST_P(FailureTable, ResultNakAndTimeOut) {
   attach(line, sim, clock, counts);
   int progress = 0;
   auto on_block = [&](int, int) { ++progress; };
+  size_t fds = open_fds();
 
   int r;
   if (row.mode == link_mode_read) {
@@ -64,6 +73,7 @@ TEST_P(FailureTable, ResultNakAndTimeOut) {
   EXPECT_EQ(clock.now_ms(), row.ticks ? ms_184_ticks : 0);
   EXPECT_EQ(ticks_between(0, clock.now_ms()), row.ticks);
   EXPECT_FALSE(line.port) << "the port is released on every path";
+  EXPECT_EQ(open_fds(), fds);
 
   // The radio received exactly what the program sent, NAK last where due.
   auto heard = sim.received_at_least(counts.sent_bytes.size());

@@ -222,5 +222,24 @@ TEST(SerialLine, AByteWaitingAtOpenIsNotSeenByTheFirstReceive) {
   close(holder);
 }
 
+// The far end going away (a cable adapter pulled out, the simulator ended)
+// is a failure at once, not a wait and not a spin.
+TEST(SerialLine, AHungUpDeviceFailsAtOnce) {
+  RealClock clock;
+  ClockScope scope(&clock);
+  std::string far;
+  auto near = open_pty(&far);
+  ASSERT_TRUE(near);
+  SerialLine line;
+  line.device = far;
+  ASSERT_EQ(serial_open(line), 1) << line.error;
+  near.reset();
+  uint64_t start = clock.now_ms();
+  EXPECT_EQ(serial_receive(line, 8), -1);
+  uint8_t b = 0x15;
+  EXPECT_EQ(serial_send(line, &b, 1), -1);
+  EXPECT_LT(clock.now_ms() - start, 1000u);
+}
+
 }  // namespace
 }  // namespace marlo
