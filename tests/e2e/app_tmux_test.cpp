@@ -110,11 +110,14 @@ TEST(AppInTmux, NewUserStartsOpensTheMenuAndExits) {
     ASSERT_TRUE(t.wait_for("Return to DOS !")) << t.screen();
     t.keys("Enter");
 
-    // The program has ended and the shell takes commands again.
-    t.keys("'echo usable-$((6*7)); stty -a | grep -o -- \" -*icanon\"' Enter");
+    // The program has ended and the shell takes commands again, with line
+    // editing and echo as before.
+    t.keys(quote("echo usable-$((6*7)); stty -a | tr ' ;' '\\n\\n' | grep -x -e '-*icanon' -e '-*echo' | sed 's/^/mode:/'") +
+           " Enter");
     EXPECT_TRUE(t.wait_for("usable-42")) << t.screen();
     std::string s = t.screen();
-    EXPECT_NE(s.find(" icanon"), std::string::npos) << "line editing restored\n" << s;
+    EXPECT_NE(s.find("mode:icanon"), std::string::npos) << s;
+    EXPECT_NE(s.find("mode:echo"), std::string::npos) << s;
     EXPECT_EQ(s.find("MARLO RADIO"), std::string::npos) << s;
   }
 
