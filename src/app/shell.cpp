@@ -31,7 +31,10 @@ void dos_shell() {
   cursor_pos(0, 7);
   cursor_restore();
 
+  // The shell gets the terminal in its normal mode, cleared; the user's
+  // shell runs directly, no text passes through a command line.
   sys().term->suspend();
+  sys().term->clear_normal();
   run_shell();  // a shell that cannot start simply returns
   sys().term->resume();
 
