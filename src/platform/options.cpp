@@ -85,6 +85,44 @@ std::string find_help_install() {
   return {};
 }
 
+std::string trim(const std::string& s) {
+  size_t b = s.find_first_not_of(" \t\r");
+  if (b == std::string::npos) return {};
+  size_t e = s.find_last_not_of(" \t\r");
+  return s.substr(b, e - b + 1);
+}
+
+// The configuration file: "key = value" lines, comment lines starting with #
+// or ;. A value is taken whole, blanks included ("printer = |lp -d office"),
+// and may be put in quotes.
+class IniFile : public CLI::Config {
+ public:
+  std::string to_config(const CLI::App*, bool, bool, std::string) const override { return {}; }
+  std::vector<CLI::ConfigItem> from_config(std::istream& in) const override {
+    std::vector<CLI::ConfigItem> items;
+    std::string section;
+    for (std::string line; std::getline(in, line);) {
+      line = trim(line);
+      if (line.empty() || line[0] == '#' || line[0] == ';') continue;
+      if (line.front() == '[' && line.back() == ']') {
+        section = trim(line.substr(1, line.size() - 2));
+        continue;
+      }
+      CLI::ConfigItem item;
+      size_t eq = line.find('=');
+      item.name = trim(line.substr(0, eq));
+      std::string value = eq == std::string::npos ? std::string() : trim(line.substr(eq + 1));
+      if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
+        value = value.substr(1, value.size() - 2);
+      if (eq == std::string::npos) value = "true";
+      if (!section.empty()) item.parents.push_back(section);
+      item.inputs.push_back(value);
+      items.push_back(std::move(item));
+    }
+    return items;
+  }
+};
+
 const char* const keys_text =
     "Keys: terminals that cannot report Alt or Ctrl pressed on their own use\n"
     "  F12 (or Ctrl+Space) for Alt pressed and released alone, and\n"
@@ -111,7 +149,10 @@ int load_config(int argc, char** argv, Config& cfg, std::string& out) {
              "\n  one setting a line, named as the long options: drive_a = ~/floppy,\n"
              "  com1 = /dev/ttyUSB0, printer = |lp -d office, access_code = ...\n");
   app.set_version_flag("--version", std::string("marlo ") + MARLO_VERSION);
+  app.config_formatter(std::make_shared<IniFile>());
   app.set_config("--config", config_file_path(), "Read the settings from this file instead");
+  // A misspelt setting would silently do nothing: say so instead.
+  app.allow_config_extras(CLI::config_extras_mode::error);
 
   app.add_option("--com1", cfg.com1, "Serial device of COM1")->capture_default_str();
   app.add_option("--com2", cfg.com2, "Serial device of COM2")->capture_default_str();
@@ -127,6 +168,8 @@ int load_config(int argc, char** argv, Config& cfg, std::string& out) {
   std::vector<std::string> drive_pairs;
   app.add_option("--drive", drive_pairs, "Map drive L: to a directory (repeatable; drive_l = DIR in the file)")
       ->type_name("L=DIR")
+      ->expected(1)
+      ->allow_extra_args(false)
       ->take_all();
   // One setting per drive letter, for the configuration file (hidden from --help).
   std::map<char, std::string> drive_opts;
@@ -135,7 +178,7 @@ int load_config(int argc, char** argv, Config& cfg, std::string& out) {
     std::string name = std::string("--drive_") + l;
     drive_options.push_back(app.add_option(name, drive_opts[static_cast<char>(std::toupper(l))])->group(""));
   }
-  app.add_option("args", cfg.args, "ACCESS-CODE, compared with access_code");
+  app.add_option("code", cfg.args, "Compared with access_code: the right code opens the memory map");
 
   try {
     app.parse(argc, argv);
