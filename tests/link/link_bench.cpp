@@ -46,7 +46,9 @@ void report(const char* what, int result, const Measure& m, int bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // link_bench [ROUNDS [TRACE-FILE]]
   int rounds = argc > 1 ? std::atoi(argv[1]) : 1;
+  std::string trace = argc > 2 ? argv[2] : "";
   auto dir = std::filesystem::temp_directory_path() / ("marlo_link_bench_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   std::string image_file = (dir / "radio.img").string(), saved = (dir / "saved.img").string();
@@ -64,6 +66,7 @@ int main(int argc, char** argv) {
     }
     SerialLine line;
     line.device = sim.device();
+    line.trace_path = trace;
 
     std::vector<uint8_t> buf(link_read_buf_size);
     Measure rd;
