@@ -2,6 +2,7 @@
 
 #include "app/menu.h"
 #include "app/shell.h"
+#include "files/data_files.h"
 
 namespace marlo {
 
@@ -14,7 +15,7 @@ void dos_command(int) { dos_shell(); }
 // clang-format off
 const MenuCommand commands[menu_count][8] = {
     // File: New, Load, Save, save As, Delete, Print, dOs, Exit
-    {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, dos_command, exit_command},
+    {file_new, file_load, file_save, file_save_as, file_delete, nullptr, dos_command, exit_command},
     // Model: the six model types (the item is the type chosen)
     {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
     // Edit: Key Selection, Scan Information, Feature Option, Embedded Message

@@ -163,7 +163,7 @@ TEST_F(MenuTest, HotLettersChooseAtOnceAndUnbuiltCommandsLeaveTheMenu) {
     const char* keys;
     int item;
   } cases[] = {
-      {0, "n", 0}, {0, "L", 1}, {0, "s", 2}, {0, "a", 3}, {0, "d", 4}, {0, "p", 5}, {2, "k", 0}, {2, "s", 1},
+      {0, "p", 5}, {2, "k", 0}, {2, "s", 1},
       {2, "f", 2}, {2, "e", 3}, {3, "r", 0}, {3, "w", 1}, {4, "c", 0}, {4, "d", 1}, {4, "h", 2}, {5, "g", 0},
       {5, "k", 1}, {5, "z", 1},  // no hot letter: nothing changes
   };
@@ -178,6 +178,31 @@ TEST_F(MenuTest, HotLettersChooseAtOnceAndUnbuiltCommandsLeaveTheMenu) {
     expect_pulldown(pulldowns()[c.menu], c.item);
     EXPECT_FALSE(h.finished());
   }
+}
+
+TEST_F(MenuTest, FileCommandsStartAtOnceAndEscClosesTheMenuBar) {
+  start_to_menu();
+  const char* letters = "nlsad";
+  for (int k = 0; k < 5; ++k) {
+    SCOPED_TRACE(std::string(1, letters[k]));
+    std::vector<std::string> before;
+    for (int row = 0; row < 25; ++row) before.push_back(h.text(row));
+    h.type(std::string(1, letters[k]));
+    bool changed = false;
+    for (int row = 0; row < 25; ++row) changed = changed || h.text(row) != before[row];
+    EXPECT_TRUE(changed) << "the command showed something";
+    // Esc in the command is the main screen: the menu bar closes too.
+    for (int i = 0; i < 3 && h.text(24, 0, 15) != "  Alt:Goto Menu"; ++i) h.esc();
+    expect_text(0, 0, "  File  Model");
+    expect_text(24, 0, "  Alt:Goto Menu");
+    h.alt_tap();
+    expect_pulldown(pulldowns()[0], k);  // the item the letter chose
+  }
+  // A command left with Alt comes back to the open menu as it was.
+  h.type("n");
+  h.alt_tap();
+  expect_pulldown(pulldowns()[0], 0);
+  expect_text(24, 0, "  Arrows:Move  Enter:Select  Alt:Abort  ESC:Main Screen");
 }
 
 TEST_F(MenuTest, ModelMenuOpensOnTheModelTypeAndItsHotLetters) {
