@@ -25,7 +25,8 @@ void note(SerialLine& line, const std::string& text) {
 }
 
 // After the line has stayed quiet past the retry limit: let the time run on
-// to the failure limit, as the radio expects, and report the failure.
+// to the failure limit, so a failure always comes about 10 seconds after the
+// last byte, and report it.
 int give_up(SerialLine& line, const char* what) {
   note(line, std::string("no byte ") + what + " for 110 ticks");
   for (;;) {
