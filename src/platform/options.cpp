@@ -188,6 +188,13 @@ int load_config(int argc, char** argv, Config& cfg, std::string& out) {
   } catch (const CLI::CallForVersion&) {
     out = app.version() + "\n";
     return 0;
+  } catch (const CLI::ConfigError& e) {
+    std::string what = e.what();
+    const std::string extra = "INI was not able to parse ";
+    if (what.rfind(extra, 0) == 0) what = "unknown setting '" + what.substr(extra.size()) + "'";
+    std::string file = app.get_config_ptr() ? app.get_config_ptr()->as<std::string>() : config_file_path();
+    out = "marlo: " + file + ": " + what + "\n";
+    return 2;
   } catch (const CLI::ParseError& e) {
     out = std::string("marlo: ") + e.what() + "\nRun 'marlo --help' for the options.\n";
     return 2;
