@@ -130,7 +130,11 @@ int hot_item(int menu, uint16_t ch) {
   return -1;
 }
 
-void set_menu_item_on_open() { menu_item = menu_index == MENU_MODEL ? edit.model_type : 0; }
+// The Model menu's item for the model type in force (the first for a type
+// the menu does not list).
+uint8_t model_item() { return edit.model_type < model_type_count ? edit.model_type : 0; }
+
+void set_menu_item_on_open() { menu_item = menu_index == MENU_MODEL ? model_item() : 0; }
 
 }  // namespace
 
@@ -153,7 +157,7 @@ void draw_menu(int menu, int item) {
 }
 
 void menu_bar() {
-  if (menu_index == MENU_MODEL) menu_item = edit.model_type;
+  if (menu_index == MENU_MODEL) menu_item = model_item();
   save_scr(slot_base);
   draw_menu(menu_index, menu_item);
   for (;;) {
@@ -191,7 +195,7 @@ void menu_bar() {
       }
       if (menu_index == MENU_MODEL) {
         load_scr(slot_menu);
-        menu_item = edit.model_type;
+        menu_item = model_item();
         draw_menu(menu_index, menu_item);
         save_scr(slot_menu);
       }
