@@ -73,27 +73,46 @@ class TmuxSession {
   fs::path conf_;
 };
 
-TEST(AppInTmux, NewUserStartsOpensTheMenuAndExits) {
+bool have_tmux() {
   int status = -1;
   run("tmux -V", &status);
-  if (status != 0) GTEST_SKIP() << "tmux is not installed";
+  return status == 0;
+}
 
-  char tmpl[] = "/tmp/marlo-e2e-XXXXXX";
-  ASSERT_NE(::mkdtemp(tmpl), nullptr);
-  fs::path work = tmpl;
-  fs::path home = work / "home", cwd = work / "cwd";
-  fs::create_directories(home);
-  fs::create_directories(cwd);
+// A fresh home and current directory under a temporary directory.
+struct Fresh {
+  Fresh() {
+    char tmpl[] = "/tmp/marlo-e2e-XXXXXX";
+    if (::mkdtemp(tmpl)) work = tmpl;
+    home = work / "home";
+    cwd = work / "cwd";
+    fs::create_directories(home);
+    fs::create_directories(cwd);
+  }
+  ~Fresh() {
+    std::error_code ec;
+    fs::remove_all(work, ec);
+  }
+  fs::path work, home, cwd;
+};
 
+// A shell in an 80 x 25 pane with a clean environment: nothing but a home
+// directory, a path, a shell and the terminal tmux gives the pane.
+bool start_shell(TmuxSession& t, const Fresh& f) {
+  std::string shell = "env -i HOME=" + quote(f.home.string()) +
+                      " PATH=/usr/local/bin:/usr/bin:/bin SHELL=/bin/sh TERM=screen-256color PS1='e2e$ ' /bin/sh";
+  int status = -1;
+  t.tmux("new-session -d -s e2e -x 80 -y 25 -c " + quote(f.cwd.string()) + " " + quote(shell), &status);
+  return status == 0 && t.wait_for("e2e$");
+}
+
+TEST(AppInTmux, NewUserStartsOpensTheMenuAndExits) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  Fresh f;
+  fs::path cwd = f.cwd;
   {
-    TmuxSession t(work);
-    // A clean environment: nothing but a home directory, a path and the
-    // terminal tmux gives the pane.
-    std::string shell = "env -i HOME=" + quote(home.string()) +
-                        " PATH=/usr/local/bin:/usr/bin:/bin TERM=screen-256color PS1='e2e$ ' /bin/sh";
-    t.tmux("new-session -d -s e2e -x 80 -y 25 -c " + quote(cwd.string()) + " " + quote(shell), &status);
-    ASSERT_EQ(status, 0) << "tmux could not start";
-    ASSERT_TRUE(t.wait_for("e2e$")) << t.screen();
+    TmuxSession t(f.work);
+    ASSERT_TRUE(start_shell(t, f)) << t.screen();
 
     t.keys(quote(std::string(MARLO_BINARY)) + " Enter");
     ASSERT_TRUE(t.wait_for("MARLO RADIO PROGRAMMING SOFTWARE")) << t.screen();
@@ -122,13 +141,45 @@ TEST(AppInTmux, NewUserStartsOpensTheMenuAndExits) {
   }
 
   // port.bk in the directory it was started in, 80 bytes.
-  std::ifstream f(cwd / "port.bk", std::ios::binary);
-  std::string rec((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  std::ifstream in(cwd / "port.bk", std::ios::binary);
+  std::string rec((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(rec.size(), 80u);
   EXPECT_EQ(rec.substr(9, 13), "A:\\MARLO\\DATA");
+}
 
-  std::error_code ec;
-  fs::remove_all(work, ec);
+TEST(AppInTmux, DosShellComesBackToTheChannelScreen) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  Fresh f;
+  TmuxSession t(f.work);
+  ASSERT_TRUE(start_shell(t, f)) << t.screen();
+  t.keys(quote(std::string(MARLO_BINARY)) + " Enter");
+  ASSERT_TRUE(t.wait_for("Hit any key to start.")) << t.screen();
+  t.keys("Enter");
+  ASSERT_TRUE(t.wait_for("Alt:Goto Menu")) << t.screen();
+  t.keys("F12");
+  ASSERT_TRUE(t.wait_for("│ dOs     │")) << t.screen();
+  t.keys("o");
+  // The user's shell, in the terminal's normal mode.
+  ASSERT_TRUE(t.wait_for("e2e$")) << t.screen();
+  EXPECT_EQ(t.screen().find("│ File │"), std::string::npos) << t.screen();
+  t.keys("'echo in-the-shell' Enter");
+  ASSERT_TRUE(t.wait_for("in-the-shell")) << t.screen();
+  // The terminal was cleared for the shell: the line that started the
+  // program is gone.
+  EXPECT_EQ(t.screen().find(MARLO_BINARY), std::string::npos) << t.screen();
+  t.keys("exit Enter");
+  // Back: the channel screen as it was, the menu bar closed.
+  ASSERT_TRUE(t.wait_for("Alt:Goto Menu")) << t.screen();
+  std::string s = t.screen();
+  EXPECT_NE(s.find("  File  Model  Edit  Program  Setup"), std::string::npos) << s;
+  EXPECT_EQ(s.find("in-the-shell"), std::string::npos) << s;
+  t.keys("F12");
+  ASSERT_TRUE(t.wait_for("│ dOs     │")) << t.screen();
+  t.keys("x");
+  ASSERT_TRUE(t.wait_for("Return to DOS !")) << t.screen();
+  t.keys("Enter");
+  t.keys("'echo done-$((2+3))' Enter");
+  EXPECT_TRUE(t.wait_for("done-5")) << t.screen();
 }
 
 }  // namespace
