@@ -334,7 +334,8 @@ TEST_F(FilesTest, DirectoryWindowPagesThroughTheNames) {
 
   h.alt_tap();  // back to the path dialog
   EXPECT_EQ(h.text(7, 18, 18), "Setup Drive & Path");
-  EXPECT_NE(h.text(9, 46, 7), "Directory");
+  EXPECT_EQ(h.text(9, 47, 9), "         ");  // the directory window is gone
+  EXPECT_EQ(h.text(9, 13, 13), "A:\\MARLO\\DATA");
   h.esc();
   EXPECT_TRUE(h.finished());
 }
@@ -433,6 +434,10 @@ TEST_F(FilesTest, SaveAsTakesATypedNameOrOneFromTheDirectory) {
   EXPECT_EQ(h.text(7, 38, 10), "[MARLO   ]");
   EXPECT_EQ(h.text(13, 12, 12), "Free Space :");
   EXPECT_EQ(h.text(24, 0, 55), "  Enter:Input  F9:Directory  Alt:Abort  ESC:Main Screen");
+  h.alt_tap();  // back to the path dialog
+  EXPECT_EQ(h.text(7, 45, 3), "   ");  // the name box is gone
+  EXPECT_EQ(h.text(7, 18, 18), "Setup Drive & Path");
+  h.enter();
 
   h.fkey(9);
   EXPECT_EQ(h.text(11, 46, 10), "PICKED.B34");

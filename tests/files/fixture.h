@@ -23,6 +23,7 @@ class FilesTest : public ::testing::Test {
   void SetUp() override {
     console_reset();
     screen_reset();
+    key_mods_on = 1;  // past the title screen: Alt alone is a key
     load_initial_defaults();
     crit_hook_install();
     dos_error = 0;
