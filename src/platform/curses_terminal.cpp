@@ -153,6 +153,8 @@ class CursesTerminal : public Terminal {
   void draw_cell(int col, int row, uint8_t ch, uint8_t attr);
   void show_cursor();
   void init_colors();
+  void present_normal();
+  std::string sgr(uint8_t attr);
 
   SCREEN* screen_ = nullptr;
   ColorMode mode_ = ColorMode::mono;
@@ -329,9 +331,85 @@ void CursesTerminal::present(const uint8_t* video, int cursor_col, int cursor_ro
   cur_col_ = cursor_col < 0 ? 0 : cursor_col >= screen_cols ? screen_cols - 1 : cursor_col;
   cur_row_ = cursor_row < 0 ? 0 : cursor_row >= screen_rows ? screen_rows - 1 : cursor_row;
   shape_ = shape;
-  if (suspended_ || too_small_) return;
+  if (suspended_) {
+    present_normal();
+    return;
+  }
+  if (too_small_) return;
   draw_all();
   show_cursor();
+}
+
+void append_utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+// The terminal's own sequence for a PC attribute, for output without curses.
+std::string CursesTerminal::sgr(uint8_t attr) {
+  int fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
+  std::string out = cap("sgr0");
+  std::string setaf = cap("setaf"), setab = cap("setab");
+  switch (mode_) {
+    case ColorMode::sixteen:
+      out += tiparm(setaf.c_str(), pc_to_curses[fg & 7] + (fg & 8));
+      out += tiparm(setab.c_str(), pc_to_curses[bg]);
+      break;
+    case ColorMode::eight:
+      if (fg & 8) out += cap("bold");
+      out += tiparm(setaf.c_str(), pc_to_curses[fg & 7]);
+      out += tiparm(setab.c_str(), pc_to_curses[bg]);
+      break;
+    case ColorMode::mono:
+      if (fg & 8) out += cap("bold");
+      if ((fg & 7) == 1 && bg == 0) out += cap("smul");
+      else if (pc_lightness[bg] > pc_lightness[fg]) out += cap("rev");
+      break;
+  }
+  if (attr & 0x80) out += cap("blink");
+  return out;
+}
+
+// While the shell has the terminal, a picture goes onto its normal screen as
+// DOS put it into video memory: the rows down to the last one with anything
+// on it, and the cursor where the picture has it, so that what the shell
+// writes comes below.
+void CursesTerminal::present_normal() {
+  auto blank = [&](int i) { return (video_[i] == 0 || video_[i] == ' ') && (video_[i + 1] & 0x70) == 0; };
+  std::string cup = cap("cup");
+  if (cup.empty()) return;
+  std::string out;
+  for (int r = 0; r < screen_rows; ++r) {
+    int last = -1;
+    for (int c = 0; c < screen_cols; ++c)
+      if (!blank(160 * r + 2 * c)) last = c;
+    if (last < 0) continue;
+    out += tiparm(cup.c_str(), r, 0);
+    int attr = -1;
+    for (int c = 0; c <= last; ++c) {
+      int i = 160 * r + 2 * c;
+      if (video_[i + 1] != attr) {
+        attr = video_[i + 1];
+        out += sgr(static_cast<uint8_t>(attr));
+      }
+      uint8_t ch = video_[i];
+      if (mode_ == ColorMode::mono && (attr & 0x07) == 0 && (attr & 0x70) == 0) ch = ' ';
+      append_utf8(out, cp437_unicode[ch]);
+    }
+  }
+  out += cap("sgr0");
+  out += tiparm(cup.c_str(), cur_row_, cur_col_);
+  bool hidden = (shape_.start & 0x20) || shape_.start > shape_.end;
+  out += hidden ? cap("civis") : cap("cnorm");
+  write_all(out);
 }
 
 void CursesTerminal::check_size() {

@@ -15,6 +15,14 @@ namespace marlo {
 // given back on SIGINT, SIGTERM, SIGHUP and on a crash. Returns nullptr with
 // a message in error when stdin or stdout is not a terminal or curses cannot
 // start.
+//
+// Between suspend() and resume() (the DOS shell) the terminal is in its
+// normal mode; clear_normal() clears it ("cls"), and present() then puts the
+// picture onto that normal screen as DOS did (the rows down to the last one
+// with something on it, the cursor where the picture has it), so a banner
+// drawn after the clear stays above what the shell writes. So the shell runs
+// as: suspend(), clear_normal(), present the banner with the cursor at row 7,
+// run_shell(), resume(), present the program's picture again.
 std::unique_ptr<Terminal> open_terminal(const Config& cfg, std::string& error);
 
 // Milliseconds of std::chrono::steady_clock, counted from its first use.

@@ -282,7 +282,7 @@ TEST(CursesTerminal, CursorShapes) {
   }
 }
 
-TEST(CursesTerminal, ShellGetsTheNormalTerminalAndThePictureComesBack) {
+TEST(CursesTerminal, ShellGetsTheNormalScreenWithItsBannerAndThePictureComesBack) {
   PtyChild child(25, 80, [] {
     Config cfg;
     std::string error;
@@ -296,6 +296,14 @@ TEST(CursesTerminal, ShellGetsTheNormalTerminalAndThePictureComesBack) {
     }
     term->suspend();
     term->clear_normal();
+    // A banner on the cleared screen, the cursor below it for the shell.
+    static uint8_t banner[video_bytes];
+    std::memset(banner, 0, sizeof banner);
+    for (int r = 0; r < screen_rows; ++r)
+      for (int c = 0; c < screen_cols; ++c) put(banner, c, r, ' ', 0x07);
+    put(banner, 20, 2, 0xC9, 0x1F);
+    put_text(banner, 21, 4, "Type EXIT", 0x1F);
+    term->present(banner, 0, 7, CursorShape{6, 7});
     const char msg[] = "normal mode\r\n";
     ssize_t w = ::write(1, msg, sizeof msg - 1);
     (void)w;
@@ -303,6 +311,7 @@ TEST(CursesTerminal, ShellGetsTheNormalTerminalAndThePictureComesBack) {
     ssize_t r = ::read(0, line, sizeof line);  // a line, in the normal mode
     (void)r;
     term->resume();
+    term->present(v, 0, 0, CursorShape{0x0F, 0});  // the program's picture again
     while (!term->next_event(ev, -1) || ev.ch != 'q') {
     }
     term.reset();
@@ -310,10 +319,13 @@ TEST(CursesTerminal, ShellGetsTheNormalTerminalAndThePictureComesBack) {
   });
   ASSERT_TRUE(child.pump_until([&] { return child.cell(24, 79).chars[0] == 'Z'; }));
   child.send("x");
-  ASSERT_TRUE(child.pump_until([&] { return has(child.row_text(0, 0, 20), "normal mode"); })) << child.row_text(0, 0, 20);
+  ASSERT_TRUE(child.pump_until([&] { return has(child.row_text(7, 0, 20), "normal mode"); })) << child.row_text(7, 0, 20);
   EXPECT_TRUE(child.modes().c_lflag & ICANON);
   EXPECT_TRUE(child.modes().c_lflag & ECHO);
   EXPECT_EQ(child.cell(24, 79).chars[0], 0u);  // cleared
+  EXPECT_EQ(child.cell(2, 20).chars[0], 0x2554u);  // and the banner on it
+  EXPECT_EQ(child.row_text(4, 21, 9), "Type EXIT");
+  EXPECT_EQ(indexed(child.cell(4, 21).bg), 4);
   child.send("exit\n");
   EXPECT_TRUE(child.pump_until([&] { return child.cell(24, 79).chars[0] == 'Z'; }));
   child.pump_quiet();
