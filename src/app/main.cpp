@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "platform/config.h"
+#include "platform/drives.h"
 #include "platform/options.h"
 #include "platform/terminal.h"
 
@@ -16,6 +17,9 @@ int main(int argc, char** argv) {
     std::fputs(out.c_str(), rc == 0 ? stdout : stderr);
     return rc;
   }
+  // The DOS drives, and on the first start drive A:'s default directories.
+  drives_set(config().drives);
+  drives_first_start(config().help_install);
   std::string error;
   std::unique_ptr<Terminal> term = open_terminal(config(), error);
   if (!term) {

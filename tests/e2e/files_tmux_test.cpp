@@ -1,0 +1,58 @@
+// Data files as a new user meets them: a fresh home, File > Save and Ok put
+// MARLO.B34 under drive A:'s directory; File > Load lists it and loads it.
+#include <gtest/gtest.h>
+
+#include <iterator>
+
+#include "e2e/tmux_harness.h"
+
+namespace marlo::e2e {
+namespace {
+
+TEST(FilesInTmux, SaveThenLoadOnAFreshHome) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  Fresh f;
+  const fs::path data = f.home / ".local/share/marlo/A/MARLO/DATA";
+  Tmux t(f, "files");
+  ASSERT_TRUE(t.start_shell()) << t.screen();
+  t.keys(quote(std::string(MARLO_BINARY)) + " Enter");
+  ASSERT_TRUE(t.wait_for("Hit any key to start.")) << t.screen();
+  EXPECT_TRUE(fs::is_directory(data));  // made on the first start
+  t.keys("Enter");
+  ASSERT_TRUE(t.wait_for("File  Model  Edit  Program  Setup")) << t.screen();
+
+  t.keys("F12");
+  ASSERT_TRUE(t.wait_for("│ Save    │")) << t.screen();
+  t.keys("s");
+  ASSERT_TRUE(t.wait_for("Save File Name : MARLO.B34")) << t.screen();
+  t.keys("o");
+  for (int i = 0; i < 200 && !fs::exists(data / "MARLO.B34"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(fs::exists(data / "MARLO.B34")) << t.screen();
+  EXPECT_EQ(fs::file_size(data / "MARLO.B34"), 512u);
+  ASSERT_TRUE(t.wait_for("│ Load    │")) << t.screen();
+
+  t.keys("l");
+  ASSERT_TRUE(t.wait_for("Setup Drive & Path")) << t.screen();
+  EXPECT_TRUE(t.wait_for("[A:\\MARLO\\DATA")) << t.screen();
+  t.keys("Enter");
+  ASSERT_TRUE(t.wait_for("Directory")) << t.screen();
+  EXPECT_TRUE(t.wait_for("MARLO.B34")) << t.screen();
+  t.keys("Enter");
+  ASSERT_TRUE(t.wait_for("Load File Name :   MARLO.B34")) << t.screen();
+  t.keys("Enter");
+  // Loaded: the menu is back, the dialogs are gone.
+  for (int i = 0; i < 200 && t.screen().find("Directory") != std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::string s = t.screen();
+  EXPECT_EQ(s.find("Directory"), std::string::npos) << s;
+  EXPECT_NE(s.find("│ Load    │"), std::string::npos) << s;
+
+  t.keys("x");
+  ASSERT_TRUE(t.wait_for("Return to DOS !")) << t.screen();
+  t.keys("Enter");
+  EXPECT_TRUE(t.wait_for("e2e$")) << t.screen();
+}
+
+}  // namespace
+}  // namespace marlo::e2e
