@@ -208,6 +208,7 @@ Step step_head(ModelChoice& w) {
     if (w.head_config == 1) {
       w.band_config = 0;  // a dual control head set is always single band
       next = step_radio_band(w, 0);
+      if (next == Step::back) w.band_config = edit.band_config;
     } else {
       next = step_band_config(w);
     }

@@ -249,5 +249,24 @@ TEST(Drives, FirstStartMakesTheDefaultPathsAndTheHelpFile) {
   EXPECT_TRUE(crit_calls().empty());
 }
 
+// The stand-ins for media a test cannot make: they fail as those would.
+TEST(Drives, InjectedFaultsActAsTheMediaWould) {
+  test::TempDrives t;
+  std::string d = t.mkdirs("A/DATA");
+  put_file(d + "/KEEP.B34", "kept");
+  auto img = bytes(512, 1);
+  drive_faults().read_only = true;
+  EXPECT_EQ(drive_write("A:\\DATA\\KEEP.B34", img.data(), img.size()), HostFileResult::write_protect);
+  EXPECT_EQ(drive_delete("A:\\DATA\\KEEP.B34"), HostFileResult::write_protect);
+  EXPECT_EQ(crit_calls(), (std::vector<uint16_t>{0, 0}));
+  drive_faults() = DriveFaults{};
+  drive_faults().not_ready = true;
+  uint8_t b[4];
+  EXPECT_EQ(drive_read("A:\\DATA\\KEEP.B34", b, 4), -1);
+  EXPECT_EQ(drive_access("A:\\DATA"), HostFileResult::not_ready);
+  EXPECT_EQ(crit_calls(), (std::vector<uint16_t>{0, 0, 2, 2}));
+  EXPECT_EQ(get_file(d + "/KEEP.B34"), "kept");
+}
+
 }  // namespace
 }  // namespace marlo
