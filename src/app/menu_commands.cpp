@@ -2,7 +2,9 @@
 
 #include "app/menu.h"
 #include "app/shell.h"
+#include "app/model_menu.h"
 #include "files/data_files.h"
+#include "files/setup_dialogs.h"
 
 namespace marlo {
 
@@ -17,13 +19,13 @@ const MenuCommand commands[menu_count][8] = {
     // File: New, Load, Save, save As, Delete, Print, dOs, Exit
     {file_new, file_load, file_save, file_save_as, file_delete, nullptr, dos_command, exit_command},
     // Model: the six model types (the item is the type chosen)
-    {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {select_model, select_model, select_model, select_model, select_model, select_model},
     // Edit: Key Selection, Scan Information, Feature Option, Embedded Message
     {nullptr, nullptr, nullptr, nullptr},
     // Program: Read from radio., Write to radio., Memory map
     {nullptr, nullptr, nullptr},
     // Setup: Communication port, Display color, Help path
-    {nullptr, nullptr, nullptr},
+    {setup_com_port, setup_display_color, setup_help_path},
     // Help: General help, Keyboard help
     {nullptr, nullptr},
 };

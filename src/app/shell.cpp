@@ -20,7 +20,11 @@ constexpr int topic_file = 3;
 }  // namespace
 
 void dos_shell() {
-  // "cls": the picture becomes a blank screen, then the banner goes on it.
+  // The shell gets the terminal in its normal mode; "cls" clears it there,
+  // and the banner drawn next goes onto that screen, the shell's prompt
+  // below it.
+  sys().term->suspend();
+  sys().term->clear_normal();
   save_scr(slot_banner);
   for (int row = 0; row < screen_rows; ++row) color_line(slot_banner, 0, row, 0x07, "   ", screen_cols);
   // The banner: a frame 34 columns wide without a shadow, the text centred
@@ -31,11 +35,7 @@ void dos_shell() {
   cursor_pos(0, 7);
   cursor_restore();
 
-  // The shell gets the terminal in its normal mode, cleared; the user's
-  // shell runs directly, no text passes through a command line.
-  sys().term->suspend();
-  sys().term->clear_normal();
-  run_shell();  // a shell that cannot start simply returns
+  run_shell();  // the user's shell, started directly; one that cannot start simply returns
   sys().term->resume();
 
   cursor_save();

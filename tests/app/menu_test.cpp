@@ -163,8 +163,7 @@ TEST_F(MenuTest, HotLettersChooseAtOnceAndUnbuiltCommandsLeaveTheMenu) {
     const char* keys;
     int item;
   } cases[] = {
-      {0, "p", 5}, {2, "k", 0}, {2, "s", 1},
-      {2, "f", 2}, {2, "e", 3}, {3, "r", 0}, {3, "w", 1}, {4, "c", 0}, {4, "d", 1}, {4, "h", 2}, {5, "g", 0},
+      {0, "p", 5}, {2, "k", 0}, {2, "s", 1}, {2, "f", 2}, {2, "e", 3}, {3, "r", 0}, {3, "w", 1}, {5, "g", 0},
       {5, "k", 1}, {5, "z", 1},  // no hot letter: nothing changes
   };
   int open = 0;
@@ -180,24 +179,39 @@ TEST_F(MenuTest, HotLettersChooseAtOnceAndUnbuiltCommandsLeaveTheMenu) {
   }
 }
 
-TEST_F(MenuTest, FileCommandsStartAtOnceAndEscClosesTheMenuBar) {
+TEST_F(MenuTest, CommandsStartAtOnceAndEscClosesTheMenuBar) {
   start_to_menu();
-  const char* letters = "nlsad";
-  for (int k = 0; k < 5; ++k) {
-    SCOPED_TRACE(std::string(1, letters[k]));
+  struct Case {
+    int menu;
+    char letter;
+    int item;  // highlighted when the menu bar opens again
+  } cases[] = {
+      {0, 'n', 0}, {0, 'l', 1}, {0, 's', 2}, {0, 'a', 3}, {0, 'd', 4},
+      // The Model menu opens on the model type, which Esc left as it was.
+      {1, 'b', 0}, {1, 'a', 0}, {1, 's', 0}, {1, 'i', 0}, {1, 'f', 0}, {1, 'u', 0},
+      {4, 'c', 0}, {4, 'd', 1}, {4, 'h', 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(pulldowns()[c.menu].name) + " " + c.letter);
+    h.esc();
+    menu_index = static_cast<uint8_t>(c.menu);  // the program waits for a key meanwhile
+    h.alt_tap();
     std::vector<std::string> before;
     for (int row = 0; row < 25; ++row) before.push_back(h.text(row));
-    h.type(std::string(1, letters[k]));
+    h.type(std::string(1, c.letter));
     bool changed = false;
     for (int row = 0; row < 25; ++row) changed = changed || h.text(row) != before[row];
     EXPECT_TRUE(changed) << "the command showed something";
     // Esc in the command is the main screen: the menu bar closes too.
-    for (int i = 0; i < 3 && h.text(24, 0, 15) != "  Alt:Goto Menu"; ++i) h.esc();
+    for (int i = 0; i < 4 && h.text(24, 0, 15) != "  Alt:Goto Menu"; ++i) h.esc();
     expect_text(0, 0, "  File  Model");
     expect_text(24, 0, "  Alt:Goto Menu");
     h.alt_tap();
-    expect_pulldown(pulldowns()[0], k);  // the item the letter chose
+    expect_pulldown(pulldowns()[c.menu], c.item);
   }
+  h.esc();
+  menu_index = 0;
+  h.alt_tap();
   // A command left with Alt comes back to the open menu as it was.
   h.type("n");
   h.alt_tap();
@@ -205,17 +219,11 @@ TEST_F(MenuTest, FileCommandsStartAtOnceAndEscClosesTheMenuBar) {
   expect_text(24, 0, "  Arrows:Move  Enter:Select  Alt:Abort  ESC:Main Screen");
 }
 
-TEST_F(MenuTest, ModelMenuOpensOnTheModelTypeAndItsHotLetters) {
+TEST_F(MenuTest, ModelMenuOpensOnTheModelType) {
   start_to_menu();
   h.right();
   const auto& model = pulldowns()[1];
-  const char* letters = "basifu";
-  for (int k = 0; k < 6; ++k) {
-    h.type(std::string(1, letters[k]));
-    // The selection is not built yet: the highlight follows the model type
-    // (still Basic 32ch).
-    expect_pulldown(model, 0);
-  }
+  expect_pulldown(model, 0);
   h.down();
   h.down();
   expect_pulldown(model, 2);
