@@ -197,7 +197,8 @@ bool CursesTerminal::open(std::string& error) {
       ::close(fd);
       fd = -1;
     }
-    error = std::string("marlo: unknown terminal type '") + (term ? term : "") + "'";
+    error = std::string("marlo: unknown terminal type '") + (term ? term : "") +
+            "' (set TERM to the terminal's type, for example TERM=xterm-256color)";
     return false;
   }
   set_term(screen_);

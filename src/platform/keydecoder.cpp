@@ -429,12 +429,15 @@ KeyDecoder::Result KeyDecoder::kitty_key(uint32_t code, uint32_t shifted, int mo
   }
   if (code < 32 || (code >= 57344 && code <= 63743)) return Result::not_mine;
   uint32_t typed = text;
+  // A character the key typed with Alt or Ctrl held (AltGr, Option) is that
+  // character, as the keyboard driver gave it.
+  int char_mods = text >= 0x20 ? mods & ~(mod_alt | mod_ctrl) : mods;
   if (!typed) {
     typed = code;
     if (mods & mod_shift) typed = shifted ? shifted : us_shifted(code);
     if ((mods & 64) && is_letter(typed)) typed ^= 0x20;  // Caps Lock
   }
-  char_stroke(code, typed, mods, s.scan, s.ch);
+  char_stroke(code, typed, char_mods, s.scan, s.ch);
   return emit(s, mods, tracked, out);
 }
 

@@ -181,6 +181,7 @@ TEST(KeyDecoder, KittyProtocolReportsModifierKeys) {
           {"shift+a with its text", "\x1b[57441;2u\x1b[97;2;65u\x1b[97;2:3u\x1b[57441;1:3u", "F02 S1E:41 F00"},
           {"shift+1 without text", "\x1b[57441;2u\x1b[49;2u\x1b[57441;1:3u", "F02 S02:21 F00"},
           {"letter with text", "\x1b[97;;97u", "S1E:61"},
+          {"AltGr typing an at sign", "\x1b[57449;3u\x1b[113;3;64u\x1b[57449;1:3u", "F08 S10:40 F00"},
           {"letter without text", "\x1b[97u", "S1E:61"},
           {"letter released", "\x1b[97;1:3u", ""},
           {"letter repeated", "\x1b[97;1:2u", "S1E:61"},
