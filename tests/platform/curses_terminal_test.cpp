@@ -1,6 +1,8 @@
 // The real terminal back end on a pseudo-terminal, read back through libvterm.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <string>
@@ -280,6 +282,35 @@ TEST(CursesTerminal, CursorShapes) {
       EXPECT_GT(child.output().rfind("\x1b[0 q"), child.output().rfind("\x1b[2 q"));
     }
   }
+}
+
+TEST(CursesTerminal, RepeatedBellsAreSpacedToBeHeard) {
+  PtyChild child(25, 80, [] {
+    Config cfg;
+    std::string error;
+    auto term = open_terminal(cfg, error);
+    if (!term) ::_exit(3);
+    auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < 3; ++i) term->bell();
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+    static uint8_t v[video_bytes];
+    test_picture(v);
+    std::string text = "bells " + std::to_string(ms) + " ms";
+    put_text(v, 0, 22, text.c_str(), 0x07);
+    term->present(v, 0, 0, CursorShape{0x0F, 0});
+    KeyEvent ev;
+    while (!term->next_event(ev, -1) || ev.ch != 'q') {
+    }
+    term.reset();
+    ::_exit(0);
+  });
+  ASSERT_TRUE(child.pump_until([&] { return child.cell(24, 79).chars[0] == 'Z'; }));
+  std::string line = child.row_text(22, 0, 20);
+  ASSERT_EQ(line.rfind("bells ", 0), 0u) << line;
+  EXPECT_GE(std::stoi(line.substr(6)), 300) << line;  // two gaps of at least 150 ms
+  EXPECT_EQ(std::count(child.output().begin(), child.output().end(), '\a'), 3);
+  child.send("q");
+  EXPECT_NE(child.wait_exit(), -1);
 }
 
 TEST(CursesTerminal, ShellGetsTheNormalScreenWithItsBannerAndThePictureComesBack) {
