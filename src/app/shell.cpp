@@ -20,17 +20,19 @@ constexpr int topic_file = 3;
 }  // namespace
 
 void dos_shell() {
-  // The shell gets the terminal in its normal mode; "cls" clears it there,
-  // and the banner drawn next goes onto that screen, the shell's prompt
-  // below it.
-  sys().term->suspend();
-  sys().term->clear_normal();
+  // "cls" and the banner: a blank picture with the banner, composed first so
+  // that nothing of the program's picture reaches the shell's screen.
   save_scr(slot_banner);
   for (int row = 0; row < screen_rows; ++row) color_line(slot_banner, 0, row, 0x07, "   ", screen_cols);
-  // The banner: a frame 34 columns wide without a shadow, the text centred
-  // between its vertical lines.
+  // A frame 34 columns wide without a shadow, the text centred between its
+  // vertical lines.
   draw_frame(slot_banner, 20, 2, 34, 5, attr_window);
   color_dsp(slot_banner, 23, 4, attr_window, "Type EXIT to return to MARLO");
+
+  // The shell gets the terminal in its normal mode, cleared; the banner goes
+  // onto that screen and the shell's prompt below it.
+  sys().term->suspend();
+  sys().term->clear_normal();
   load_scr(slot_banner);
   cursor_pos(0, 7);
   cursor_restore();

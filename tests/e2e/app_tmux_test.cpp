@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -159,9 +160,16 @@ TEST(AppInTmux, DosShellComesBackToTheChannelScreen) {
   t.keys("F12");
   ASSERT_TRUE(t.wait_for("│ dOs     │")) << t.screen();
   t.keys("o");
-  // The user's shell, in the terminal's normal mode.
+  // The user's shell, in the terminal's normal mode: a cleared screen with
+  // the banner, the prompt below it.
+  ASSERT_TRUE(t.wait_for("Type EXIT to return to MARLO")) << t.screen();
   ASSERT_TRUE(t.wait_for("e2e$")) << t.screen();
-  EXPECT_EQ(t.screen().find("│ File │"), std::string::npos) << t.screen();
+  std::string shell_screen = t.screen();
+  EXPECT_EQ(shell_screen.find("│ File │"), std::string::npos) << shell_screen;
+  EXPECT_NE(shell_screen.find("╔════════════════════════════════╗"), std::string::npos) << shell_screen;
+  size_t prompt_at = shell_screen.find("e2e$");
+  EXPECT_GE(std::count(shell_screen.begin(), shell_screen.begin() + static_cast<long>(prompt_at), '\n'), 7)
+      << "the prompt comes below the banner\n" << shell_screen;
   t.keys("'echo in-the-shell' Enter");
   ASSERT_TRUE(t.wait_for("in-the-shell")) << t.screen();
   // The terminal was cleared for the shell: the line that started the
