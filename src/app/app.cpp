@@ -6,6 +6,7 @@
 #include "console/console.h"
 #include "console/crit.h"
 #include "files/setup.h"
+#include "files/setup_dialogs.h"
 #include "platform/config.h"
 #include "screen/screen.h"
 #include "ui/window.h"
@@ -26,6 +27,7 @@ void startup(const std::vector<std::string>& args) {
   key_mods_on = 0;
   menu_reset();
   help_hook = open_help;  // F1 in the boxes with buttons
+  screen_redraw_hook = redraw_under_menu;  // after the Display color dialog
 
   cursor_save();
   crit_hook_install();
@@ -79,6 +81,12 @@ void draw_base_screen() {
   frame(0);
   color_dsp(0, 0, 0, attr_border, menu_bar_line);
   load_scr(0);
+}
+
+void draw_base(int slot) {
+  scroll_color(slot);
+  frame(slot);
+  color_dsp(slot, 0, 0, attr_border, menu_bar_line);
 }
 
 int app_main(const std::vector<std::string>& args) {

@@ -25,5 +25,7 @@ bool access_code_given(const std::vector<std::string>& args);
 void title_screen();
 // The base screen: the frame and the menu bar line, shown.
 void draw_base_screen();
+// The base screen drawn into the open slot over a cleared picture.
+void draw_base(int slot);
 
 }  // namespace marlo

@@ -4,6 +4,7 @@
 
 #include "app/app.h"
 #include "app/commands.h"
+#include "channels/channel_edit.h"
 #include "console/console.h"
 #include "radio/radio.h"
 #include "screen/screen.h"
@@ -154,6 +155,20 @@ void draw_menu(int menu, int item) {
   draw_pulldown(slot_menu, menu);
   color(slot_menu, m.hl_from, m.items[item].row, attr_select, m.hl_to - m.hl_from + 1);
   load_scr(slot_menu);
+}
+
+void redraw_under_menu() {
+  bool in_menu = slot_open(slot_base);
+  if (slot_open(slot_menu)) cancel_scr(slot_menu);
+  if (in_menu) cancel_scr(slot_base);
+  save_scr(slot_base);
+  draw_base(slot_base);
+  draw_channel_screen(slot_base);
+  load_scr(slot_base);
+  if (!in_menu) return;
+  save_scr(slot_base);
+  draw_menu(menu_index, menu_item);
+  save_scr(slot_menu);
 }
 
 void menu_bar() {

@@ -29,6 +29,11 @@ void draw_menu(int menu, int item);
 // Items the menu offers now (the Program menu has 3 only with the access code).
 int menu_item_count(int menu);
 
+// While a menu command runs: the picture under it drawn anew in the colour
+// roles now in force (the base screen, the channel screen and the open
+// pull-down), shown and kept again as the menu bar keeps it.
+void redraw_under_menu();
+
 // Back to the start values (File menu, first item), as at start-up.
 void menu_reset();
 

@@ -20,4 +20,6 @@ int channel_edit() {
   return -1;
 }
 
+void draw_channel_screen(int slot) { help_line_select(slot); }
+
 }  // namespace marlo

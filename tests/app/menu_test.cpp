@@ -328,3 +328,38 @@ TEST_F(MenuTest, ColoursOfTheSetupFile) {
 
 }  // namespace
 }  // namespace marlo::test
+
+namespace marlo::test {
+namespace {
+
+// The colours chosen in the Display color dialog reach the pictures the menu
+// bar keeps: the channel screen and the open pull-down come back in them.
+TEST_F(MenuTest, NewColoursReachThePicturesUnderTheMenu) {
+  for (int way = 0; way < 2; ++way) {
+    SCOPED_TRACE(way == 0 ? "Esc: channel screen" : "Alt: Setup menu");
+    start_to_menu();
+    h.left();
+    h.left();  // Setup
+    h.type("d");
+    h.type("c");  // Color, with the default colours: back 1, border 2, menus 3
+    if (way == 0) {
+      h.esc();
+      expect_text(24, 0, "  Alt:Goto Menu");
+    } else {
+      h.alt_tap();
+      h.alt_tap();  // the roles, then the mode box
+      expect_text(0, 28, "│ Setup │");
+      expect_attr(0, 28, 9, 0x3F);
+      expect_attr(3, 30, 18, 0x5F);  // Display color highlighted
+      expect_attr(6, 29, 22, 0x01);  // shadow below the box
+      h.esc();
+    }
+    expect_attr(0, 0, 80, 0x2F);
+    for (int row = 1; row < 24; ++row) expect_attr(row, 0, 80, 0x1F);
+    expect_attr(24, 0, 80, 0x2F);
+    h.stop();
+  }
+}
+
+}  // namespace
+}  // namespace marlo::test
