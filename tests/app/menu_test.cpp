@@ -357,7 +357,15 @@ TEST_F(MenuTest, NewColoursReachThePicturesUnderTheMenu) {
     expect_attr(0, 0, 80, 0x2F);
     for (int row = 1; row < 24; ++row) expect_attr(row, 0, 80, 0x1F);
     expect_attr(24, 0, 80, 0x2F);
-    h.stop();
+    // Exit keeps the colour mode in the setup file.
+    h.alt_tap();
+    h.right();
+    h.right();  // Setup, Help, File
+    exit_from_menu();
+    ASSERT_TRUE(h.finished());
+    auto want = default_record();
+    want[7] = 1;
+    EXPECT_EQ(read_setup(), want);
   }
 }
 
