@@ -380,19 +380,19 @@ std::string CursesTerminal::sgr(uint8_t attr) {
 }
 
 // While the shell has the terminal, a picture goes onto its normal screen as
-// DOS put it into video memory: the rows down to the last one with anything
-// on it, and the cursor where the picture has it, so that what the shell
-// writes comes below.
+// DOS put it into video memory: row by row, blank ends of rows erased, and
+// the cursor where the picture has it, so that what the shell writes comes
+// below a banner drawn there.
 void CursesTerminal::present_normal() {
   auto blank = [&](int i) { return (video_[i] == 0 || video_[i] == ' ') && (video_[i + 1] & 0x70) == 0; };
   std::string cup = cap("cup");
   if (cup.empty()) return;
+  std::string el = cap("el");
   std::string out;
   for (int r = 0; r < screen_rows; ++r) {
     int last = -1;
     for (int c = 0; c < screen_cols; ++c)
       if (!blank(160 * r + 2 * c)) last = c;
-    if (last < 0) continue;
     out += tiparm(cup.c_str(), r, 0);
     int attr = -1;
     for (int c = 0; c <= last; ++c) {
@@ -405,8 +405,9 @@ void CursesTerminal::present_normal() {
       if (mode_ == ColorMode::mono && (attr & 0x07) == 0 && (attr & 0x70) == 0) ch = ' ';
       append_utf8(out, cp437_unicode[ch]);
     }
+    out += cap("sgr0");
+    if (last < screen_cols - 1) out += el;
   }
-  out += cap("sgr0");
   out += tiparm(cup.c_str(), cur_row_, cur_col_);
   bool hidden = (shape_.start & 0x20) || shape_.start > shape_.end;
   out += hidden ? cap("civis") : cap("cnorm");

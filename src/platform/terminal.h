@@ -18,8 +18,8 @@ namespace marlo {
 //
 // Between suspend() and resume() (the DOS shell) the terminal is in its
 // normal mode; clear_normal() clears it ("cls"), and present() then puts the
-// picture onto that normal screen as DOS did (the rows down to the last one
-// with something on it, the cursor where the picture has it), so a banner
+// whole picture onto that normal screen as DOS had it in video memory (blank
+// ends of rows erased, the cursor where the picture has it), so a banner
 // drawn after the clear stays above what the shell writes. So the shell runs
 // as: suspend(), clear_normal(), present the banner with the cursor at row 7,
 // run_shell(), resume(), present the program's picture again.

@@ -334,6 +334,7 @@ TEST(CursesTerminal, ShellGetsTheNormalScreenWithItsBannerAndThePictureComesBack
       for (int c = 0; c < screen_cols; ++c) put(banner, c, r, ' ', 0x07);
     put(banner, 20, 2, 0xC9, 0x1F);
     put_text(banner, 21, 4, "Type EXIT", 0x1F);
+    term->present(v, 0, 0, CursorShape{0x0F, 0});  // the old picture, presented again
     term->present(banner, 0, 7, CursorShape{6, 7});
     const char msg[] = "normal mode\r\n";
     ssize_t w = ::write(1, msg, sizeof msg - 1);
@@ -353,7 +354,9 @@ TEST(CursesTerminal, ShellGetsTheNormalScreenWithItsBannerAndThePictureComesBack
   ASSERT_TRUE(child.pump_until([&] { return has(child.row_text(7, 0, 20), "normal mode"); })) << child.row_text(7, 0, 20);
   EXPECT_TRUE(child.modes().c_lflag & ICANON);
   EXPECT_TRUE(child.modes().c_lflag & ECHO);
-  EXPECT_EQ(child.cell(24, 79).chars[0], 0u);  // cleared
+  EXPECT_EQ(child.cell(24, 79).chars[0], 0u);  // cleared: the old picture is gone
+  EXPECT_EQ(child.row_text(11, 45, 5), "     ");
+  EXPECT_EQ(child.cell(0, 0).chars[0], 0u);
   EXPECT_EQ(child.cell(2, 20).chars[0], 0x2554u);  // and the banner on it
   EXPECT_EQ(child.row_text(4, 21, 9), "Type EXIT");
   EXPECT_EQ(indexed(child.cell(4, 21).bg), 4);
