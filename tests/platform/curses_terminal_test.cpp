@@ -214,9 +214,10 @@ INSTANTIATE_TEST_SUITE_P(Signals, CursesTerminalSignal,
 
 TEST(CursesTerminal, SmallWindowGetsAMessageAndThePictureComesBack) {
   PtyChild child(20, 60, [] { picture_program(); });
-  ASSERT_TRUE(child.pump_until([&] { return has(child.row_text(0, 0, 40), "This window is 60 x 20."); }))
-      << child.row_text(0, 0, 60);
-  EXPECT_EQ(child.row_text(1, 0, 32), "Please make it at least 80 x 25.");
+  ASSERT_TRUE(child.pump_until([&] {
+    return has(child.row_text(0, 0, 40), "This window is 60 x 20.") &&
+           child.row_text(1, 0, 32) == "Please make it at least 80 x 25.";
+  })) << child.row_text(0, 0, 60) << "\n" << child.row_text(1, 0, 60);
   child.resize(25, 80);
   EXPECT_TRUE(child.pump_until([&] { return child.cell(24, 79).chars[0] == 'Z'; }));
   child.pump_quiet();
