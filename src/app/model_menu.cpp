@@ -69,30 +69,21 @@ ListBox range_box(int band) {
 }
 
 Box scrambler_box() {
-  Box b;
-  b.left = 43;
-  b.top = 9;
-  b.width = 35;
-  b.height = 9;
-  b.attr = attr_window;
-  b.texts = {{11, 48, "Is a VOICE SCRAMBLER UNIT"}, {12, 45, "installed in this Radio(Deck) ?"}};
-  b.buttons = BoxButtons{15, 52, "Yes", "No", 4};
-  b.key_help = std::string(help_text_select);
-  return b;
+  return make_box(43, 9, 35, 9, attr_window,
+                  {{11, 48, "Is a VOICE SCRAMBLER UNIT"}, {12, 45, "installed in this Radio(Deck) ?"}},
+                  BoxButtons{15, 52, "Yes", "No", 4}, 0, help_text_select);
 }
 
 // The "Model Type" summary; with_buttons adds the Ok/Cancel line.
 Box summary_box(const ModelChoice& w, bool with_buttons) {
   constexpr int left = 26, top = 5, text_col = 29;
-  Box b;
-  b.left = left;
-  b.top = top;
-  b.width = 37;
-  b.attr = attr_window;
-  b.texts = {{top + 1, left + (37 - 10) / 2, "Model Type"},
-             {top + 3, text_col, model_name_text(w.model_type)},
-             {top + 4, text_col, head_text(w.head_config)},
-             {top + 5, text_col, band_config_text(w.band_config)}};
+  // The height follows from the lines below.
+  Box b = make_box(left, top, 37, 0, attr_window,
+                   {{top + 1, left + (37 - 10) / 2, "Model Type"},
+                    {top + 3, text_col, model_name_text(w.model_type)},
+                    {top + 4, text_col, head_text(w.head_config)},
+                    {top + 5, text_col, band_config_text(w.band_config)}},
+                   {}, 0, help_text_select);
   int row = top + 7;
   const int radios = w.band_config == 1 ? 2 : 1;
   for (int r = 0; r < radios; ++r) {
@@ -101,11 +92,10 @@ Box summary_box(const ModelChoice& w, bool with_buttons) {
     b.texts.push_back({row++, text_col + 2, band_text(w.radio_band[r], w.band_range[r])});
   }
   if (with_buttons) {
-    b.buttons = BoxButtons{row + 1, left + (37 - 20) / 2, "Ok", "Cancel", 4};
+    b.buttons = ok_cancel(row + 1, left + (37 - 20) / 2);
     row += 2;
   }
   b.height = row + 2 - top;
-  b.key_help = std::string(help_text_select);
   return b;
 }
 

@@ -44,16 +44,8 @@ void dos_shell() {
 }
 
 int confirm_exit() {
-  Box box;
-  box.left = 20;
-  box.top = 8;
-  box.width = 36;
-  box.height = 7;
-  box.attr = attr_window;
-  box.texts = {{10, 30, "Return to DOS !"}};
-  box.buttons.row = 12;
-  box.buttons.col = 28;
-  box.key_help = std::string(help_text_select);
+  const Box box = make_box(20, 8, 36, 7, attr_window, {{10, 30, "Return to DOS !"}}, ok_cancel(12, 28), 0,
+                           help_text_select);
   return choice_box(slot_exit, box, 1, topic_file);
 }
 

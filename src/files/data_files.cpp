@@ -59,34 +59,21 @@ void put_input(std::string_view text) {
 
 std::string current_extension() { return model_extension(edit.model_type, edit.radio_band[0]); }
 
-Box make_box(int left, int top, int width, int height, uint8_t attr, int beeps, std::vector<BoxText> texts,
-             int button_row, int button_col) {
-  Box b;
-  b.left = left;
-  b.top = top;
-  b.width = width;
-  b.height = height;
-  b.attr = attr;
-  b.beeps = beeps;
-  b.texts = std::move(texts);
-  b.buttons = BoxButtons{button_row, button_col, "Ok", "Cancel", 4};
-  b.key_help = std::string(help_text_select);
-  return b;
-}
-
 // "Save File Name :", "Load File Name :" or "Delete File Name :" with the name.
 Box confirm_box(const char* label, int name_col, const std::string& name) {
-  return make_box(23, 8, 36, 7, attr_window, 0, {{10, 26, label}, {10, name_col, name}}, 12, 31);
+  return make_box(23, 8, 36, 7, attr_window, {{10, 26, label}, {10, name_col, name}}, ok_cancel(12, 31), 0,
+                  help_text_select);
 }
 
 Box overwrite_box(const std::string& name) {
-  return make_box(23, 8, 36, 9, attr_msg_yel, 2,
-                  {{10, 31, "WARNING OVER WRITE !"}, {12, 26, "Save File Name :"}, {12, 43, name}}, 14, 31);
+  return make_box(23, 8, 36, 9, attr_msg_yel,
+                  {{10, 31, "WARNING OVER WRITE !"}, {12, 26, "Save File Name :"}, {12, 43, name}}, ok_cancel(14, 31),
+                  2, help_text_select);
 }
 
 Box clear_all_box() {
-  return make_box(20, 8, 40, 9, attr_msg_yel, 2, {{10, 35, "WARNING !"}, {12, 27, "All data will be cleared."}}, 14,
-                  30);
+  return make_box(20, 8, 40, 9, attr_msg_yel, {{10, 35, "WARNING !"}, {12, 27, "All data will be cleared."}},
+                  ok_cancel(14, 30), 2, help_text_select);
 }
 
 void show_free_space(int64_t bytes) {

@@ -37,15 +37,9 @@ void help() {
 constexpr int port_row = 7, port_col = 37, port_gap = 4;
 
 Box port_box() {
-  Box b;
-  b.left = 33;
-  b.top = 4;
-  b.width = 28;
-  b.height = 6;
-  b.attr = attr_window;
-  b.texts = {{5, 35, "Setup Communication Port"}, {port_row, port_col, "[ com1 ]    [ com2 ]"}};
-  b.key_help = std::string(help_text_select);
-  return b;
+  return make_box(33, 4, 28, 6, attr_window,
+                  {{5, 35, "Setup Communication Port"}, {port_row, port_col, "[ com1 ]    [ com2 ]"}}, {}, 0,
+                  help_text_select);
 }
 
 // The port box with the button of COM1 (choice 1) or COM2 (choice 0) lit.
@@ -74,16 +68,8 @@ constexpr char color_hot[8] = {'A', 'U', 'G', 'C', 'R', 'M', 'O', 'L'};
 uint8_t shown_in(int c) { return static_cast<uint8_t>((c & 7) * 16 + 15); }
 
 Box mode_box() {
-  Box b;
-  b.left = 22;
-  b.top = 4;
-  b.width = 33;
-  b.height = 6;
-  b.attr = attr_window;
-  b.texts = {{5, 29, "Display Color Mode"}};
-  b.buttons = BoxButtons{7, 24, "Color", "Black & White", 3};
-  b.key_help = std::string(help_text_select);
-  return b;
+  return make_box(22, 4, 33, 6, attr_window, {{5, 29, "Display Color Mode"}},
+                  BoxButtons{7, 24, "Color", "Black & White", 3}, 0, help_text_select);
 }
 
 ListBox role_box() {

@@ -12,24 +12,9 @@ namespace marlo {
 
 namespace {
 
-Box box(int left, int top, int width, int height, uint8_t attr, int beeps, std::vector<BoxText> texts) {
-  Box b;
-  b.left = left;
-  b.top = top;
-  b.width = width;
-  b.height = height;
-  b.attr = attr;
-  b.beeps = beeps;
-  b.texts = std::move(texts);
-  return b;
-}
-
-BoxButtons ok_cancel(int row, int col) { return BoxButtons{row, col, "Ok", "Cancel", 4}; }
-BoxButtons retry_cancel(int row, int col) { return BoxButtons{row, col, "Retry", "Cancel", 5}; }
-
 // The 40-column error box at (20, 8), seven rows, with one line of text.
 Box error_box(int title_col, int text_col, std::string text, int beeps) {
-  return box(20, 8, 40, 7, attr_msg_red, beeps, {{10, title_col, "ERROR !"}, {12, text_col, std::move(text)}});
+  return make_box(20, 8, 40, 7, attr_msg_red, {{10, title_col, "ERROR !"}, {12, text_col, std::move(text)}}, {}, beeps);
 }
 
 // "ERROR !" with an 80-column line: lead spaces, the text, spaces to the end.
@@ -53,12 +38,13 @@ Box msg_path_not_found_box() {
   // The path shows between the brackets (path fields take 28 characters);
   // a longer text is cut before the closing bracket, never let out of the box.
   std::string path(input_buf, static_cast<size_t>(std::min(input_length(), 29)));
-  return box(20, 8, 40, 9, attr_msg_red, 2,
-             {{10, 36, "ERROR !"},
-              {12, 28, "Drive or Path not found."},
-              {13, 34, "Hit any key."},
-              {14, 24, "[" + std::string(30, ' ') + "]"},
-              {14, 26, path}});
+  return make_box(20, 8, 40, 9, attr_msg_red,
+                  {{10, 36, "ERROR !"},
+                   {12, 28, "Drive or Path not found."},
+                   {13, 34, "Hit any key."},
+                   {14, 24, "[" + std::string(30, ' ') + "]"},
+                   {14, 26, path}},
+                  {}, 2);
 }
 
 Box msg_disk_error_box(int flag) {
@@ -67,65 +53,64 @@ Box msg_disk_error_box(int flag) {
 }
 
 Box msg_printer_not_ready_box() {
-  Box b = box(20, 8, 40, 9, attr_msg_red, 0, {{10, 36, "ERROR !"}, {12, 22, "Printer not ready. Retry or Cancel ?"}});
-  b.buttons = retry_cancel(14, 28);
-  return b;
+  return make_box(20, 8, 40, 9, attr_msg_red, {{10, 36, "ERROR !"}, {12, 22, "Printer not ready. Retry or Cancel ?"}},
+                  retry_cancel(14, 28));
 }
 
 Box msg_no_key_box(int which) {
-  Box b = box(16, 8, 49, 12, attr_msg_yel, 0,
-              {{10, 35, "WARNING !"},
-               which == 0 ? BoxText{12, 30, "There is no SCAN KEY"} : BoxText{12, 24, "There is no VOICE SCRAMBLER KEY"},
-               {13, 30, "on the Control Head."},
-               {15, 33, "Are you sure ?"}});
-  b.buttons = ok_cancel(17, 30);
-  return b;
+  return make_box(16, 8, 49, 12, attr_msg_yel,
+                  {{10, 35, "WARNING !"},
+                   which == 0 ? BoxText{12, 30, "There is no SCAN KEY"} : BoxText{12, 24, "There is no VOICE SCRAMBLER KEY"},
+                   {13, 30, "on the Control Head."},
+                   {15, 33, "Are you sure ?"}},
+                  ok_cancel(17, 30));
 }
 
 Box msg_opt_key_unassigned_box() {
-  Box b = box(16, 8, 53, 12, attr_msg_yel, 0,
-              {{10, 38, "WARNING !"},
-               {12, 18, "OPT(OPERATOR SELECTABLE TONE)key is not assigned."},
-               {14, 23, "Ok   : Continue and assign OPT key later."},
-               {15, 21, "Cancel : Quit this setting."}});
-  b.buttons = ok_cancel(17, 33);
-  return b;
+  return make_box(16, 8, 53, 12, attr_msg_yel,
+                  {{10, 38, "WARNING !"},
+                   {12, 18, "OPT(OPERATOR SELECTABLE TONE)key is not assigned."},
+                   {14, 23, "Ok   : Continue and assign OPT key later."},
+                   {15, 21, "Cancel : Quit this setting."}},
+                  ok_cancel(17, 33));
 }
 
 Box msg_no_com2_box() {
-  return box(20, 8, 40, 8, attr_msg_red, 2,
-             {{10, 29, "There is no COM2 port."}, {11, 30, "COM1 port now selected."}, {13, 34, "Hit any key."}});
+  return make_box(20, 8, 40, 8, attr_msg_red,
+                  {{10, 29, "There is no COM2 port."}, {11, 30, "COM1 port now selected."}, {13, 34, "Hit any key."}},
+                  {}, 2);
 }
 
 Box msg_help_not_found_box() { return error_box(36, 24, "Help file not found. Hit any key.", 2); }
 
 Box msg_no_memory_box(int variant) {
-  return box(20, 8, 42, 5, attr_msg_red, 0,
-             {{10, 25, variant == 1 ? "Memory not enough !! Hit any key." : "Memory not enough ! Hit any key.", true}});
+  return make_box(20, 8, 42, 5, attr_msg_red,
+                  {{10, 25, variant == 1 ? "Memory not enough !! Hit any key." : "Memory not enough ! Hit any key.", true}});
 }
 
 Box msg_loading_help_box() {
-  return box(20, 8, 42, 5, attr_window, 0, {{10, 22, "Please wait for loading the HELP file.", true}});
+  return make_box(20, 8, 42, 5, attr_window, {{10, 22, "Please wait for loading the HELP file.", true}});
 }
 
 Box msg_mono_display_box() {
-  return box(20, 8, 40, 10, attr_msg_red, 2,
-             {{10, 37, "ERROR !"},
-              {12, 30, "Can not Setup Color."},
-              {13, 25, "This Display is Monochrome CRT."},
-              {15, 34, "Hit any key."}});
+  return make_box(20, 8, 40, 10, attr_msg_red,
+                  {{10, 37, "ERROR !"},
+                   {12, 30, "Can not Setup Color."},
+                   {13, 25, "This Display is Monochrome CRT."},
+                   {15, 34, "Hit any key."}},
+                  {}, 2);
 }
 
 Box msg_no_home_channel_box() {
-  return box(20, 9, 40, 10, attr_msg_red, 0,
-             {{11, 36, "ERROR !"},
-              {13, 24, "Home Channel is not programmed."},
-              {14, 27, "Program it and try again."},
-              {16, 34, "Hit any key."}});
+  return make_box(20, 9, 40, 10, attr_msg_red,
+                  {{11, 36, "ERROR !"},
+                   {13, 24, "Home Channel is not programmed."},
+                   {14, 27, "Program it and try again."},
+                   {16, 34, "Hit any key."}});
 }
 
 Box msg_no_priority_channel_box(int which) {
-  Box b = box(20, 9, 40, 10, attr_msg_red, 0, {{11, 36, "ERROR !"}});
+  Box b = make_box(20, 9, 40, 10, attr_msg_red, {{11, 36, "ERROR !"}});
   if (which == 1) b.texts.push_back({13, 24, "Priority1 Ch is not programmed."});
   if (which == 2) b.texts.push_back({13, 24, "Priority2 Ch is not programmed."});
   if (which == 3) b.texts.push_back({13, 23, "Priority1, 2 Ch is not programmed."});
@@ -163,32 +148,34 @@ void line_error_freq(int which) {
 void line_error_tx_first() { line_error(14, "ERROR ! First input TX Frequency data. Hit any key."); }
 void line_error_no_scrambler() { line_error(13, "ERROR ! There is no VOICE SCRAMBLER UNIT. Hit any key."); }
 
-Box msg_now_printing_box() { return box(27, 13, 36, 5, attr_window, 0, {{15, 38, "Now Printing.", true}}); }
-Box msg_print_complete_box() { return box(27, 13, 36, 5, attr_window, 0, {{15, 29, "Print Out Complete. Hit any key."}}); }
+Box msg_now_printing_box() { return make_box(27, 13, 36, 5, attr_window, {{15, 38, "Now Printing.", true}}); }
+Box msg_print_complete_box() {
+  return make_box(27, 13, 36, 5, attr_window, {{15, 29, "Print Out Complete. Hit any key."}});
+}
 
 Box msg_write_warning_box(int reason) {
-  Box b = box(20, 8, 40, 12, attr_msg_yel, 0, {{10, 35, "WARNING !"}});
+  Box b = make_box(20, 8, 40, 12, attr_msg_yel, {{10, 35, "WARNING !"}}, ok_cancel(17, 30));
   if (reason == -3) b.texts.push_back({12, 22, "Model Type Mismatch. Over Write OK ?"});
   if (reason == -4) b.texts.push_back({12, 29, "Data Empty. Write OK ?"});
   b.texts.push_back({14, 22, "( Press RESET key on the radio to"});
   b.texts.push_back({15, 29, "reset programing mode.      )"});
-  b.buttons = ok_cancel(17, 30);
   return b;
 }
 
 Box msg_link_error_box(int reason) {
-  Box b = box(19, 8, 42, 9, attr_msg_red, 0,
-              {{10, 36, "ERROR !"},
-               reason == -3 ? BoxText{12, 21, "Model Type Mismatch. Retry or Cancel ?"}
-                            : BoxText{12, 22, "Check Connection.  Retry or Cancel ?"}});
-  b.buttons = retry_cancel(14, 28);
-  return b;
+  return make_box(19, 8, 42, 9, attr_msg_red,
+                  {{10, 36, "ERROR !"},
+                   reason == -3 ? BoxText{12, 21, "Model Type Mismatch. Retry or Cancel ?"}
+                                : BoxText{12, 22, "Check Connection.  Retry or Cancel ?"}},
+                  retry_cancel(14, 28));
 }
 
 Box msg_transfer_done_box(int direction) {
-  return box(20, 9, 41, 7, attr_window, 1,
-             {direction == 0 ? BoxText{11, 27, "Done Reading The Radio Data."} : BoxText{11, 29, "Done Writing The PC Data."},
-              {13, 35, "Hit any key."}});
+  return make_box(20, 9, 41, 7, attr_window,
+                  {direction == 0 ? BoxText{11, 27, "Done Reading The Radio Data."}
+                                  : BoxText{11, 29, "Done Writing The PC Data."},
+                   {13, 35, "Hit any key."}},
+                  {}, 1);
 }
 
 void msg_now_printing(int slot) { draw_box(slot, msg_now_printing_box()); }
@@ -203,12 +190,11 @@ void msg_transfer_done(int slot, int direction) {
 }
 
 void progress_open(int slot, int direction) {
-  Box b = box(27, 8, 36, 6, attr_window, 0,
-              {{9, 38, direction == 0 ? "Now Data Reading." : "Now Data Writing.", true},
-               {11, 29, "Block"},
-               {11, 60, "%"},
-               {12, 29, std::string(32, '\xB0')}});
-  draw_box(slot, b);
+  draw_box(slot, make_box(27, 8, 36, 6, attr_window,
+                          {{9, 38, direction == 0 ? "Now Data Reading." : "Now Data Writing.", true},
+                           {11, 29, "Block"},
+                           {11, 60, "%"},
+                           {12, 29, std::string(32, '\xB0')}}));
   // The separator joins the double frame with a single line.
   color_line(slot, 27, 10, attr_window, "\xC7\xC4\xB6", 36);
 }

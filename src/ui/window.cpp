@@ -1,6 +1,7 @@
 #include "ui/window.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/platform.h"
 
@@ -74,6 +75,24 @@ void draw_window(int slot, int left, int top, int width, int height, uint8_t att
   draw_frame(slot, left, top, width, height, attr, line);
   draw_shadow(slot, left, top, width, height);
 }
+
+Box make_box(int left, int top, int width, int height, uint8_t attr, std::vector<BoxText> texts,
+             BoxButtons buttons, int beeps, std::string_view key_help) {
+  Box b;
+  b.left = left;
+  b.top = top;
+  b.width = width;
+  b.height = height;
+  b.attr = attr;
+  b.beeps = beeps;
+  b.texts = std::move(texts);
+  b.buttons = std::move(buttons);
+  b.key_help = std::string(key_help);
+  return b;
+}
+
+BoxButtons ok_cancel(int row, int col) { return BoxButtons{row, col, "Ok", "Cancel", 4}; }
+BoxButtons retry_cancel(int row, int col) { return BoxButtons{row, col, "Retry", "Cancel", 5}; }
 
 void draw_box(int slot, const Box& box) {
   draw_window(slot, box.left, box.top, box.width, box.height, box.attr);

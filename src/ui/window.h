@@ -4,6 +4,7 @@
 // the loop that every box with two buttons runs.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace marlo {
@@ -49,6 +50,16 @@ struct Box {
   BoxButtons buttons;
   std::string key_help;  // drawn on row 24 of the box's slot when not empty
 };
+
+// The box at (left, top), width x height in attr, with its texts, its
+// buttons (none unless given), the beeps sounded before it is first shown
+// and its key-help line (none when empty).
+Box make_box(int left, int top, int width, int height, uint8_t attr, std::vector<BoxText> texts,
+             BoxButtons buttons = {}, int beeps = 0, std::string_view key_help = {});
+// "[ Ok ]    [ Cancel ]" with its first button at (col, row).
+BoxButtons ok_cancel(int row, int col);
+// "[ Retry ]     [ Cancel ]" with its first button at (col, row).
+BoxButtons retry_cancel(int row, int col);
 
 // Draws the box into the open slot: window, texts, buttons with their hot
 // letters, the key-help line.
