@@ -5,10 +5,10 @@
 
 #include "console/console.h"
 #include "files/data_files.h"
-#include "files/kept_screen.h"
-#include "files/list_box.h"
 #include "screen/screen.h"
 #include "ui/help_line.h"
+#include "ui/kept_screen.h"
+#include "ui/list_box.h"
 #include "ui/window.h"
 
 namespace marlo {

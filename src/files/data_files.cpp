@@ -8,7 +8,6 @@
 
 #include "console/console.h"
 #include "console/crit.h"
-#include "files/kept_screen.h"
 #include "files/path_input.h"
 #include "files/setup.h"
 #include "platform/drives.h"
@@ -16,6 +15,7 @@
 #include "screen/screen.h"
 #include "ui/field.h"
 #include "ui/help_line.h"
+#include "ui/kept_screen.h"
 #include "ui/msg.h"
 #include "ui/window.h"
 

@@ -6,12 +6,12 @@
 
 #include "console/console.h"
 #include "console/crit.h"
-#include "files/kept_screen.h"
 #include "platform/config.h"
 #include "platform/host.h"
 #include "screen/screen.h"
 #include "ui/field.h"
 #include "ui/help_line.h"
+#include "ui/kept_screen.h"
 #include "ui/msg.h"
 #include "ui/window.h"
 

@@ -1,4 +1,4 @@
-#include "files/list_box.h"
+#include "ui/list_box.h"
 
 #include "console/console.h"
 #include "screen/screen.h"

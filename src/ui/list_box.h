@@ -3,9 +3,6 @@
 // its hot character: the Model menu's dialogs and the Setup colour dialogs.
 // list_key runs one step of the list loop (draw, read a key, move or
 // choose); the caller decides what the other keys mean.
-//
-// Shared by the Model menu and the Setup dialogs; belongs in src/ui once a
-// third subsystem needs it.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -1,10 +1,7 @@
 #pragma once
 // A picture kept in a screen slot so that a dialog can put it back as often
 // as it needs (to take a window or a message away), released when the
-// dialog ends however it ends.
-//
-// Meant for every dialog that stacks windows; move to src/ui when another
-// subsystem needs it.
+// dialog ends however it ends. Meant for every dialog that stacks windows.
 #include "screen/screen.h"
 
 namespace marlo {
