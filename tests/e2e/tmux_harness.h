@@ -70,21 +70,40 @@ class Tmux {
     return run("tmux -L " + socket_ + " -f " + quote(conf_.string()) + " " + args, status);
   }
 
-  // A shell in an 80 x 25 pane with nothing but a home, a path and a shell.
-  bool start_shell() {
+  // A shell in a cols x rows pane with a clean environment: nothing but a
+  // home directory, a path, a shell and the terminal tmux gives the pane.
+  bool start_shell(int cols = 80, int rows = 25) {
     std::string shell = "env -i HOME=" + quote(fresh_.home.string()) +
                         " PATH=/usr/local/bin:/usr/bin:/bin SHELL=/bin/sh TERM=screen-256color PS1='e2e$ ' /bin/sh";
     int status = -1;
-    tmux("new-session -d -s e2e -x 80 -y 25 -c " + quote(fresh_.cwd.string()) + " " + quote(shell), &status);
+    tmux("new-session -d -s e2e -x " + std::to_string(cols) + " -y " + std::to_string(rows) + " -c " +
+             quote(fresh_.cwd.string()) + " " + quote(shell),
+         &status);
     return status == 0 && wait_for("e2e$");
   }
 
+  // The pane's text now.
   std::string screen() { return tmux("capture-pane -p -t e2e"); }
+
+  // A tmux format expanded for the pane, such as "#{alternate_on}", with
+  // its newline.
+  std::string display(const std::string& format) { return tmux("display -p -t e2e " + quote(format)); }
 
   // Waits (polling, at most about 10 s) until the pane shows text.
   bool wait_for(const std::string& text) {
     for (int i = 0; i < 200; ++i) {
       if (screen().find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+
+  // Waits (polling, at most about 10 s) until the shell of the pane has its
+  // terminal back: the program started from it has ended, so keys sent now
+  // reach the shell, in the terminal's normal mode.
+  bool wait_for_shell() {
+    for (int i = 0; i < 200; ++i) {
+      if (display("#{pane_current_command}") == "sh\n") return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
