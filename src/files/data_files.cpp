@@ -224,6 +224,54 @@ int pick_file(int slot, KeptScreen& under, const std::vector<std::string>& list,
   }
 }
 
+// --- loading and deleting -------------------------------------------------
+
+// What Load or Delete does with the name confirmed, with the list shown and
+// the picture when the command began. Returns true when the command ends,
+// false for the directory window of list again.
+using FileAction = bool (*)(const std::string& name, std::vector<std::string>& list, KeptScreen& start);
+
+// Load and Delete: the path dialog, the directory window and the
+// confirmation "label" with the name, starting on the first button (choice
+// 1) or the second (0); Ok hands the name to act.
+void pick_and_confirm(const char* label, int choice, FileAction act) {
+  KeptScreen start(slot_start);
+  std::vector<std::string> list;
+  for (;;) {
+    if (choose_data_path(PathMode::prompt, list, start) != PathResult::list_ready) return;
+    KeptScreen with_path(slot_path);
+    DirWindow w;
+    for (;;) {
+      const int i = pick_file(slot_level2, with_path, list, w);
+      if (i == pick_esc) return;
+      if (i == pick_alt) break;
+      const std::string name = list[static_cast<size_t>(i)];
+      const int ok = choice_box(slot_level3, confirm_box(label, 45, name), choice, help_topic_file);
+      if (key_code == KEY_ESC) return;
+      if (!ok) continue;
+      if (act(name, list, start)) return;
+    }
+  }
+}
+
+// Loaded, or Esc in its error message, ends the command.
+bool load_file(const std::string& name, std::vector<std::string>&, KeptScreen&) {
+  const int r = read_data_file(name);
+  return r == FILE_OK || key_code == KEY_ESC;
+}
+
+// After a delete the list again, without the name; the command ends when
+// that list is empty or cannot be read, or Esc answered a disk error.
+bool delete_file(const std::string& name, std::vector<std::string>& list, KeptScreen& start) {
+  dos_error = 0;
+  drive_delete(data_file_name(name));
+  if (dos_error) {
+    show_disk_error();
+    if (key_code == KEY_ESC) return true;
+  }
+  return choose_data_path(PathMode::after_delete, list, start) != PathResult::list_ready;
+}
+
 // --- saving -------------------------------------------------------------
 
 enum class SaveEnd { done, leave, again };
@@ -349,26 +397,7 @@ void file_new(int) {
   set_field(edit.file_name, "MARLO" + current_extension());
 }
 
-void file_load(int) {
-  KeptScreen start(slot_start);
-  std::vector<std::string> list;
-  for (;;) {
-    if (choose_data_path(PathMode::prompt, list, start) != PathResult::list_ready) return;
-    KeptScreen with_path(slot_path);
-    DirWindow w;
-    for (;;) {
-      const int i = pick_file(slot_level2, with_path, list, w);
-      if (i == pick_esc) return;
-      if (i == pick_alt) break;
-      const std::string& name = list[static_cast<size_t>(i)];
-      const int ok = choice_box(slot_level3, confirm_box("Load File Name :", 45, name), 1, help_topic_file);
-      if (key_code == KEY_ESC) return;
-      if (!ok) continue;
-      const int r = read_data_file(name);
-      if (r == FILE_OK || key_code == KEY_ESC) return;
-    }
-  }
-}
+void file_load(int) { pick_and_confirm("Load File Name :", 1, load_file); }
 
 void file_save(int) {
   KeptScreen start(slot_start);
@@ -416,30 +445,6 @@ void file_save_as(int) {
   }
 }
 
-void file_delete(int) {
-  KeptScreen start(slot_start);
-  std::vector<std::string> list;
-  for (;;) {
-    if (choose_data_path(PathMode::prompt, list, start) != PathResult::list_ready) return;
-    KeptScreen with_path(slot_path);
-    DirWindow w;
-    for (;;) {
-      const int i = pick_file(slot_level2, with_path, list, w);
-      if (i == pick_esc) return;
-      if (i == pick_alt) break;
-      const std::string name = list[static_cast<size_t>(i)];
-      const int ok = choice_box(slot_level3, confirm_box("Delete File Name :", 45, name), 0, help_topic_file);
-      if (key_code == KEY_ESC) return;
-      if (!ok) continue;
-      dos_error = 0;
-      drive_delete(data_file_name(name));
-      if (dos_error) {
-        show_disk_error();
-        if (key_code == KEY_ESC) return;
-      }
-      if (choose_data_path(PathMode::after_delete, list, start) != PathResult::list_ready) return;
-    }
-  }
-}
+void file_delete(int) { pick_and_confirm("Delete File Name :", 0, delete_file); }
 
 }  // namespace marlo
