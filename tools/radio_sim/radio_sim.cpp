@@ -140,19 +140,36 @@ void RadioSim::quiet() {
   }
 }
 
-void RadioSim::serve_read() {
-  event("read request");
-  if (opt_.silent) return quiet();
-  uint8_t id[8];
+bool RadioSim::identify(uint8_t* id) {
+  if (opt_.silent) {
+    quiet();
+    return false;
+  }
   std::memcpy(id, memory.data() + id_at, 8);
   if (opt_.wrong_id) id[0] = '9';
-  if (!send(id, 8)) return;
+  if (!send(id, 8)) return false;
   event("identification sent");
   uint8_t b;
-  if (!next_byte(b, quiet_ms)) return event("no answer to the identification");
-  if (b == nak) return event("NAK");
-  if (b != ack) return event("expected ACK, got %02X", b);
+  if (!next_byte(b, quiet_ms)) {
+    event("no answer to the identification");
+    return false;
+  }
+  if (b == nak) {
+    event("NAK");
+    return false;
+  }
+  if (b != ack) {
+    event("expected ACK, got %02X", b);
+    return false;
+  }
   event("ACK");
+  return true;
+}
+
+void RadioSim::serve_read() {
+  event("read request");
+  uint8_t id[8];
+  if (!identify(id)) return;
   if (!id_known(id)) return event("unknown model: nothing to send");
   int blocks = id_blocks(id);
   for (int i = 0; i < blocks; ++i) {
@@ -165,6 +182,7 @@ void RadioSim::serve_read() {
   }
   int fillers = 0;
   for (;;) {
+    uint8_t b;
     if (!next_byte(b, quiet_ms)) return event("read ended without ACK after %d filler bytes", fillers);
     if (b == filler) {
       ++fillers;
@@ -180,17 +198,8 @@ void RadioSim::serve_read() {
 
 void RadioSim::serve_write() {
   event("write request");
-  if (opt_.silent) return quiet();
   uint8_t id[8];
-  std::memcpy(id, memory.data() + id_at, 8);
-  if (opt_.wrong_id) id[0] = '9';
-  if (!send(id, 8)) return;
-  event("identification sent");
-  uint8_t b;
-  if (!next_byte(b, quiet_ms)) return event("no answer to the identification");
-  if (b == nak) return event("NAK");
-  if (b != ack) return event("expected ACK, got %02X", b);
-  event("ACK");
+  if (!identify(id)) return;
   for (int i = 0; i < 32; ++i) {
     uint8_t p[129];
     for (int j = 0; j < 129; ++j) {

@@ -39,6 +39,10 @@ class RadioSim {
   void event(const char* fmt, ...);
   void hex_line(const char* dir, const uint8_t* p, int n);
   void quiet();  // stay silent until NAK or a long pause
+  // The start of both requests: the identification (in id, 8 bytes) sent and
+  // the program's ACK taken. False when the exchange ends there: silent, a
+  // failed line, no answer, NAK or another byte.
+  bool identify(uint8_t* id);
   void serve_read();
   void serve_write();
   void save(int bytes);
