@@ -219,10 +219,6 @@ int check_model_change(const ModelChoice& next) {
   }
   show_box(slot_summary, summary_box(next, false));
   if (confirm_clear_all(slot_warning, help_topic_model) != 1) return 0;
-  beep(1);
-  reset_band_defaults();
-  reset_settings();
-  reset_channels();
   for (int r = 0; r < radio_max; ++r) apply_band_defaults(next.radio_band[r], r);
   return 1;
 }

@@ -386,14 +386,17 @@ std::vector<std::string> data_file_list() {
   return list;
 }
 
-int confirm_clear_all(int slot, int help_topic) { return choice_box(slot, clear_all_box(), 0, help_topic); }
-
-void file_new(int) {
-  if (confirm_clear_all(slot_level2, help_topic_file) != 1) return;
+int confirm_clear_all(int slot, int help_topic) {
+  if (choice_box(slot, clear_all_box(), 0, help_topic) != 1) return 0;
   beep(1);
   reset_band_defaults();
   reset_settings();
   reset_channels();
+  return 1;
+}
+
+void file_new(int) {
+  if (confirm_clear_all(slot_level2, help_topic_file) != 1) return;
   set_field(edit.file_name, "MARLO" + current_extension());
 }
 

@@ -52,7 +52,8 @@ int read_data_file(std::string_view name);
 std::vector<std::string> data_file_list();
 
 // The "WARNING !" box "All data will be cleared." (two beeps, starts on
-// Cancel), shared by File New and the Model menu. Returns 1 for Ok.
+// Cancel), shared by File New and the Model menu. On Ok one beep, then the
+// band defaults, the settings and the channels are reset. Returns 1 for Ok.
 int confirm_clear_all(int slot, int help_topic);
 
 }  // namespace marlo
