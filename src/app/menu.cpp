@@ -6,6 +6,7 @@
 #include "app/commands.h"
 #include "channels/channel_edit.h"
 #include "console/console.h"
+#include "platform/cp437.h"
 #include "radio/radio.h"
 #include "screen/screen.h"
 #include "ui/window.h"
@@ -77,48 +78,24 @@ const MenuDef menus[menu_count] = {
 // Help topics of the menus; the Help menu has none.
 constexpr int menu_topic[menu_count] = {3, 4, 5, 6, 7, -1};
 
-// The box-drawing characters of the tables above, as code page 437 bytes.
-std::string cp437(std::string_view utf8) {
-  static const struct {
-    const char* utf8;
-    char cp;
-  } boxes[] = {{"─", '\xC4'}, {"│", '\xB3'}, {"┌", '\xDA'}, {"┐", '\xBF'}, {"└", '\xC0'},
-               {"┘", '\xD9'}, {"├", '\xC3'}, {"┤", '\xB4'}, {"┴", '\xC1'}};
-  std::string out;
-  for (size_t i = 0; i < utf8.size();) {
-    bool found = false;
-    for (const auto& b : boxes) {
-      std::string_view u(b.utf8);
-      if (utf8.substr(i, u.size()) == u) {
-        out.push_back(b.cp);
-        i += u.size();
-        found = true;
-        break;
-      }
-    }
-    if (!found) out.push_back(utf8[i++]);
-  }
-  return out;
-}
-
 // The pull-down of a menu, drawn into the open slot: title box, box lines,
 // hot letters and shadow. Lines of items the menu does not offer now (Memory
 // map without the access code) are left out and the box closes above them.
 void draw_pulldown(int slot, int menu) {
   const MenuDef& m = menus[menu];
   int items = menu_item_count(menu);
-  color_dsp(slot, m.title_col, 0, attr_menu, cp437(m.title));
+  color_dsp(slot, m.title_col, 0, attr_menu, cp437_of_utf8(m.title));
   int row = 1;
   for (int i = 0; i < m.line_count; ++i) {
     bool offered = true;
     for (int k = items; k < m.item_count; ++k)
       if (m.items[k].row == i + 1) offered = false;
     if (!offered) continue;
-    color_dsp(slot, m.left, row++, attr_menu, cp437(m.lines[i]));
+    color_dsp(slot, m.left, row++, attr_menu, cp437_of_utf8(m.lines[i]));
   }
   int last_row = row - 1;
   for (int k = 0; k < items; ++k) char_dsp(slot, m.items[k].hot_col, m.items[k].row, attr_menu, static_cast<uint8_t>(m.items[k].hot));
-  int width = static_cast<int>(cp437(m.lines[0]).size());
+  int width = static_cast<int>(cp437_of_utf8(m.lines[0]).size());
   draw_shadow(slot, m.left, 1, width, last_row);
 }
 

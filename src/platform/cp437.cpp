@@ -45,4 +45,33 @@ uint8_t cp437_of_char(char32_t c) {
   return 0;
 }
 
+std::string cp437_of_utf8(std::string_view utf8) {
+  std::string out;
+  for (size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<uint8_t>(utf8[i]);
+    if (lead < 0x80) {
+      out.push_back(static_cast<char>(lead));
+      ++i;
+      continue;
+    }
+    const size_t n = lead >= 0xF8 ? 0 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+    bool whole = n > 0 && i + n <= utf8.size();
+    char32_t c = lead & (0x7F >> n);
+    for (size_t k = 1; whole && k < n; ++k) {
+      const auto next = static_cast<uint8_t>(utf8[i + k]);
+      whole = (next & 0xC0) == 0x80;
+      c = (c << 6) | (next & 0x3F);
+    }
+    if (!whole) {
+      out.push_back('?');
+      ++i;
+      continue;
+    }
+    const uint8_t b = cp437_of_char(c);
+    out.push_back(b ? static_cast<char>(b) : '?');
+    i += n;
+  }
+  return out;
+}
+
 }  // namespace marlo

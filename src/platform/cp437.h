@@ -1,6 +1,8 @@
 #pragma once
 // Code page 437, the PC's character set, and Unicode.
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace marlo {
 
@@ -11,5 +13,11 @@ extern const char32_t cp437_unicode[256];
 // The code page 437 byte of a typed character: ASCII as it is, and the
 // characters of bytes 0x80 to 0xFF. 0 when the character has none.
 uint8_t cp437_of_char(char32_t c);
+
+// UTF-8 text (such as tables that draw their frames with box characters) as
+// code page 437 bytes: ASCII as it is, every other character by
+// cp437_of_char; '?' for a character the code page lacks and for each byte
+// of broken UTF-8.
+std::string cp437_of_utf8(std::string_view utf8);
 
 }  // namespace marlo
