@@ -39,10 +39,12 @@ TEST(AppInTmux, NewUserStartsOpensTheMenuAndExits) {
 
     // The program has ended and the shell takes commands again, with line
     // editing and echo as before.
-    t.keys(quote("echo usable-$((6*7)); stty -a | tr ' ;' '\\n\\n' | grep -x -e '-*icanon' -e '-*echo' | sed 's/^/mode:/'") +
+    t.keys(quote("echo usable-$((6*7)); stty -a | tr ' ;' '\\n\\n' | grep -x -e '-*icanon' -e '-*echo' | sed 's/^/mode:/'; echo done-$((5*5))") +
            " Enter");
-    EXPECT_TRUE(t.wait_for("usable-42")) << t.screen();
+    // The last line printed: everything before it is on the screen too.
+    ASSERT_TRUE(t.wait_for("done-25")) << t.screen();
     std::string s = t.screen();
+    EXPECT_NE(s.find("usable-42"), std::string::npos) << s;
     EXPECT_NE(s.find("mode:icanon"), std::string::npos) << s;
     EXPECT_NE(s.find("mode:echo"), std::string::npos) << s;
     EXPECT_EQ(s.find("MARLO RADIO"), std::string::npos) << s;

@@ -59,10 +59,11 @@ TEST(PlatformInTmux, KilledProgramGivesTheTerminalBack) {
     p.wait_for_shell();
     // The shell takes commands again: normal screen, cursor shown, line
     // editing and echo on.
-    p.keys(quote("echo back-$((6*7)); stty -a | tr ' ;' '\\n\\n' | grep -x -e '-*icanon' -e '-*echo' | sed 's/^/mode:/'") +
+    p.keys(quote("echo back-$((6*7)); stty -a | tr ' ;' '\\n\\n' | grep -x -e '-*icanon' -e '-*echo' | sed 's/^/mode:/'; echo done-$((5*5))") +
            " Enter");
-    ASSERT_TRUE(p.wait_for("back-42")) << "signal " << sig << "\n" << p.screen();
+    ASSERT_TRUE(p.wait_for("done-25")) << "signal " << sig << "\n" << p.screen();
     std::string s = p.screen();
+    EXPECT_NE(s.find("back-42"), std::string::npos) << "signal " << sig << "\n" << s;
     EXPECT_NE(s.find("mode:icanon"), std::string::npos) << "signal " << sig << "\n" << s;
     EXPECT_NE(s.find("mode:echo"), std::string::npos) << "signal " << sig << "\n" << s;
     EXPECT_EQ(s.find("Hit any key"), std::string::npos) << "signal " << sig << "\n" << s;
