@@ -124,8 +124,9 @@ int serial_receive(SerialLine& line, int count) {
     if (n > 0) {
       i += n;
       line.last_ms = now_ms();
-      // The rest is not there yet: wait for it before asking again.
-      if (i < count) wait_within_retry(line, SerialWait::receive);
+      // The rest is not there yet: wait for it before asking again. A byte
+      // that comes only after the retry limit is too late here as well.
+      if (i < count && !wait_within_retry(line, SerialWait::receive)) return give_up(line, "received");
     } else if (n < 0) {
       return -1;
     } else if (!wait_within_retry(line, SerialWait::receive)) {

@@ -46,25 +46,32 @@ TEST(SerialLine, ClockTicksAreThoseOfTheTimer) {
 }
 
 // A byte is waited for until 110 ticks have passed since the last one; once
-// they have, nothing more is taken and the failure comes at 184 ticks.
+// they have, nothing more is taken and the failure comes at 184 ticks. The
+// same holds for a byte after the first of a block.
 TEST(SerialLine, ReceiveTakesAByteUpTo110TicksAndFailsAt184) {
   struct Case {
     uint64_t arrives;
     int result;
     uint64_t returns_at;
+    bool after_first;  // a first byte came at 0 and this is the second
   } cases[] = {
-      {ms_110_ticks, 1, ms_110_ticks},
-      {ms_110_ticks + 1, -1, ms_184_ticks},
-      {ScriptPort::no_time, -1, ms_184_ticks},
+      {ms_110_ticks, 1, ms_110_ticks, false},
+      {ms_110_ticks + 1, -1, ms_184_ticks, false},
+      {ScriptPort::no_time, -1, ms_184_ticks, false},
+      {ms_110_ticks, 1, ms_110_ticks, true},
+      {ms_110_ticks + 1, -1, ms_184_ticks, true},
+      {ScriptPort::no_time, -1, ms_184_ticks, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.arrives);
+    SCOPED_TRACE(testing::Message() << c.arrives << (c.after_first ? " after a first byte" : ""));
     ScriptedLine s;
     s.port->incoming = {{c.arrives, 0x42}};
-    EXPECT_EQ(serial_receive(s.line, 1), c.result);
+    if (c.after_first) s.port->incoming.insert(s.port->incoming.begin(), {0, 0x41});
+    const int count = c.after_first ? 2 : 1;
+    EXPECT_EQ(serial_receive(s.line, count), c.result);
     EXPECT_EQ(s.clock.now_ms(), c.returns_at);
     if (c.result == 1) {
-      EXPECT_EQ(s.line.rx_buf[0], 0x42);
+      EXPECT_EQ(s.line.rx_buf[count - 1], 0x42);
     }
     // It waited, it did not spin: one wait for the byte (and the pause to 184).
     EXPECT_LE(s.port->waits.size(), 3u);
