@@ -169,7 +169,7 @@ TEST(LinkFailure, RetryStartsAgainWithTheIdentification) {
   EXPECT_EQ(clock.now_ms(), 2 * ms_184_ticks);
 }
 
-// The Part's write flow on an empty radio: refused as empty, then written
+// The write flow on an empty radio: refused as empty, then written
 // once the user has said Ok (the identification is no longer compared).
 TEST(LinkFailure, EmptyRadioIsWrittenOnceAccepted) {
   std::string saved = temp_path("saved.img");
