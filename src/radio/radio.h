@@ -313,7 +313,7 @@ struct ToneEntry {
   uint16_t word = word_none;
 };
 // Reads a SX tone ("100.0") or, with a leading D, a NSX code ("D023N",
-// "D023" = "D023N", "D023I"). Trailing blanks are ignored.
+// "D023" = "D023N", "D023I"). A text of blanks only is none.
 ToneEntry read_tone_text(std::string_view text);
 
 }  // namespace marlo

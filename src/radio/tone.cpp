@@ -71,10 +71,12 @@ std::string tone_text(const Channel& c, ToneSide side) {
 }
 
 ToneEntry read_tone_text(std::string_view text) {
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.remove_suffix(1);
-  if (text.empty()) return {TONE_EMPTY, word_none};
+  text = text.substr(0, text.find('\0'));  // the text ends at its first zero byte
+  if (text.find_first_not_of(' ') == std::string_view::npos) return {TONE_EMPTY, word_none};
 
   if (text[0] == 'D') {
+    // After the three digits comes N, I or the end of the text (N); a blank
+    // there is refused like any other character.
     if (text.size() < 4) return {TONE_INVALID, word_none};
     const char suffix = text.size() == 4 ? 'N' : text[4];
     if (suffix != 'N' && suffix != 'I') return {TONE_INVALID, word_none};

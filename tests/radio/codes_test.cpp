@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "radio/radio.h"
 
@@ -163,13 +164,14 @@ TEST(ToneWord, InvertedIsTheComplementOfNormalForEveryCode) {
 }
 
 TEST(ToneEntry, TypedTexts) {
-  struct Case { const char* text; int result; uint16_t word; };
+  using namespace std::string_view_literals;
+  struct Case { std::string_view text; int result; uint16_t word; };
   const Case cases[] = {
       {"67.0", TONE_OK, 0xC29E},      {"250.3", TONE_OK, 0xC9C7},    {"100.05", TONE_OK, 0xC000 + 1000},
       {"50", TONE_CLAMPED, 0xC29E},    {"300", TONE_CLAMPED, 0xC9C7}, {" 71.9", TONE_OK, 0xC000 + 719},
       {"XYZ", TONE_CLAMPED, 0xC29E},   {"", TONE_EMPTY, word_none},   {"     ", TONE_EMPTY, word_none},
       {"D023N", TONE_OK, 0xEC81},      {"D023I", TONE_OK, 0xE37E},    {"D023", TONE_OK, 0xEC81},
-      {"D023 ", TONE_OK, 0xEC81},      {"D000N", TONE_OK, 0xE001},    {"D089N", TONE_INVALID, word_none},
+      {"D023 ", TONE_INVALID, word_none}, {"D023\0\0"sv, TONE_OK, 0xEC81},      {"D000N", TONE_OK, 0xE001},    {"D089N", TONE_INVALID, word_none},
       {"D23", TONE_INVALID, word_none}, {"D023X", TONE_INVALID, word_none}, {"D", TONE_INVALID, word_none},
       {"DA23N", TONE_INVALID, word_none},
   };
