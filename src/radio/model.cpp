@@ -1,4 +1,5 @@
 // Model types, bands and ranges, the model code and the compatibility rule.
+#include <algorithm>
 #include <string>
 
 #include "radio/radio.h"
@@ -129,8 +130,11 @@ const char* band_text(int band, int range) {
 }
 
 bool wide_narrow_range(int band, int range) {
-  const BandRange* r = find_range(band, range);
-  return r && r->wide_narrow;
+  const BandInfo* b = band_info(band);
+  if (!b || range < 0) return false;
+  // A range beyond the list counts as the band's last one (UHF above 4 and
+  // VHF Hi above 2 are W/N), as a VHF range's text does.
+  return b->ranges[std::min(range, b->count - 1)].wide_narrow;
 }
 
 bool wide_narrow_shown(const EditData& d) {

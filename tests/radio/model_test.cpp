@@ -191,6 +191,11 @@ TEST(WideNarrow, ColumnShownForAWideNarrowRangeInUse) {
   EXPECT_FALSE(wide_narrow_shown(set_of(choice(0, 0, 0, BAND_UHF, 0, BAND_VHF_HI, 3))));
   EXPECT_TRUE(wide_narrow_shown(set_of(choice(0, 0, 1, BAND_UHF, 0, BAND_VHF_HI, 3))));
   EXPECT_FALSE(wide_narrow_shown(set_of(choice(0, 0, 1, BAND_VHF_LOW, 3, BAND_VHF_HI, 2))));
+  // Ranges beyond the list, as a decoded image may hold them.
+  EXPECT_TRUE(wide_narrow_shown(set_of(choice(0, 0, 0, BAND_VHF_HI, 9))));
+  EXPECT_TRUE(wide_narrow_shown(set_of(choice(0, 0, 0, BAND_UHF, 12))));
+  EXPECT_FALSE(wide_narrow_shown(set_of(choice(0, 0, 0, BAND_VHF_LOW, 7))));
+  EXPECT_FALSE(wide_narrow_shown(set_of(choice(0, 0, 0, 255, 9))));
 }
 
 }  // namespace
