@@ -225,7 +225,7 @@ const char* band_name(int band);              // "UHF", "VHF Hi", "VHF Low"
 const char* model_extension(int type, int band);
 
 int range_count(int band);  // 10, 6, 4; 0 for an unknown band
-// Display text of a band range, 21 characters; "" when there is none.
+// Display text of a band range (21 characters, 20 on VHF Low); "" when there is none.
 const char* band_text(int band, int range);
 // Ranges on which channels switch between wide and narrow.
 bool wide_narrow_range(int band, int range);
