@@ -67,9 +67,14 @@ int TracedPort::receive_some(uint8_t* bytes, int count) {
 }
 
 int TracedPort::discard_input() {
-  int n = inner_->discard_input();
-  if (n > 0) trace_->note(std::to_string(n) + " byte(s) waiting at open discarded");
-  return n;
+  // Read what waits through the trace first, so the thrown-away bytes show
+  // in it with their values too.
+  int total = 0;
+  uint8_t buf[256];
+  for (int n; (n = inner_->receive_some(buf, sizeof buf)) > 0; total += n) trace_->bytes(false, buf, n);
+  total += inner_->discard_input();
+  if (total > 0) trace_->note(std::to_string(total) + " byte(s) waiting at open discarded");
+  return total;
 }
 
 }  // namespace marlo

@@ -5,6 +5,8 @@
 
 #include "link/protocol.h"
 #include "link_support.h"
+#include "platform/trace.h"
+#include "script_port.h"
 
 namespace marlo {
 namespace {
@@ -103,6 +105,29 @@ TEST(SerialTrace, AnUnwritableTraceLeavesTheTransferAlone) {
   t.line.trace_path = "/nonexistent/dir/trace.txt";
   EXPECT_EQ(t.read(), 1);
   EXPECT_TRUE(t.line.trace_failed);
+}
+
+}  // namespace
+}  // namespace marlo
+
+namespace marlo {
+namespace {
+
+TEST(SerialTrace, ShowsTheBytesThrownAwayAtOpen) {
+  FakeClock clock;
+  auto port = std::make_unique<test::ScriptPort>(clock);
+  port->incoming = {{0, 0x41}, {0, 0x42}};
+  std::string trace = test::temp_path("discard.txt");
+  auto tr = std::make_unique<SerialTrace>();
+  ASSERT_TRUE(tr->open(trace, "/dev/test", &clock));
+  {
+    TracedPort traced(std::move(port), std::move(tr));
+    EXPECT_EQ(traced.discard_input(), 2);
+  }
+  auto lines = split_lines(test::read_text(trace));
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[1], "     0.000 recv 41 42");
+  EXPECT_EQ(lines[2], "     0.000 # 2 byte(s) waiting at open discarded");
 }
 
 }  // namespace
