@@ -99,8 +99,11 @@ Box summary_box(const ModelChoice& w, bool with_buttons) {
   return b;
 }
 
-void help() {
+// Opens the help topic; true when the viewer was left with Esc, which asks
+// for the main screen.
+bool help() {
   if (help_hook) help_hook(help_topic_model);
+  return key_code == KEY_ESC;
 }
 
 // One list dialog of the sequence: Enter or a hot key accepts into sel, Alt
@@ -114,7 +117,7 @@ Step ask_list(KeptScreen& under, int slot, const ListBox& box, int& sel) {
       case ListKey::other:
         if (key_code == KEY_ESC) return Step::leave;
         if (key_code == KEY_ALT) return Step::back;
-        if (key_code == KEY_F1) help();
+        if (key_code == KEY_F1 && help()) return Step::leave;
         break;
     }
   }

@@ -48,8 +48,11 @@ constexpr int dir_rows = 10, dir_first_row = 11, dir_text_col = 46, dir_mark_col
 constexpr int name_left = 34, name_top = 3, name_width = 18, name_height = 6;
 constexpr int name_field_col = 39, name_field_row = 7, name_field_width = 8;
 
-void help() {
+// Opens the help topic; true when the viewer was left with Esc, which asks
+// for the main screen.
+bool help() {
   if (help_hook) help_hook(help_topic_file);
+  return key_code == KEY_ESC;
 }
 
 void put_input(std::string_view text) {
@@ -218,7 +221,9 @@ int pick_file(int slot, KeptScreen& under, const std::vector<std::string>& list,
       case KEY_ENTER: return w.sel;
       case KEY_ALT: return pick_alt;
       case KEY_ESC: return pick_esc;
-      case KEY_F1: help(); break;
+      case KEY_F1:
+        if (help()) return pick_esc;
+        break;
       default: break;
     }
   }
@@ -423,7 +428,7 @@ void file_save_as(int) {
       if (key_code == KEY_ESC) return;
       if (key_code == KEY_ALT) break;
       if (key_code == KEY_F1) {
-        help();
+        if (help()) return;
         continue;
       }
       if (key_code == KEY_F9) {

@@ -66,6 +66,7 @@ bool read_path(KeptScreen& under, int slot, const PathBox& box, std::string_view
     if (key_code == KEY_ESC || key_code == KEY_ALT) return false;
     if (key_code == KEY_F1) {
       if (help_hook && box.help_topic >= 0) help_hook(box.help_topic);
+      if (key_code == KEY_ESC) return false;  // the help viewer was left for the main screen
       continue;
     }
     if (key_code != KEY_ENTER) continue;

@@ -25,7 +25,8 @@ void draw_path_box(int slot, const PathBox& box, std::string_view path);
 // The text typed is cut at its first space and given a backslash after the
 // colon ("A:" becomes "A:\", "A:DATA" becomes "A:\DATA"). Returns true with
 // the path in input_buf; false when the dialog is to be left, key_code then
-// telling how (KEY_ESC or KEY_ALT).
+// telling how (KEY_ESC or KEY_ALT; KEY_ESC too when the help viewer opened
+// with F1 was left with Esc).
 bool read_path(KeptScreen& under, int slot, const PathBox& box, std::string_view current);
 
 // After a message box: waits for a key; true when it was Esc (leave).

@@ -27,8 +27,11 @@ constexpr int slot_first = 32;  // the command's first box
 constexpr int slot_roles = 34;  // the colour roles
 constexpr int slot_colors = 36; // the colour list
 
-void help() {
+// Opens the help topic; true when the viewer was left with Esc, which asks
+// for the main screen.
+bool help() {
   if (help_hook) help_hook(help_topic_setup);
+  return key_code == KEY_ESC;
 }
 
 // --- Communication port -------------------------------------------------
@@ -136,12 +139,11 @@ ColorEnd choose_color(KeptScreen& start, int role) {
       sel = default_setup_colors[role];
       setup_colors[role] = static_cast<uint8_t>(sel);
       apply_colors(start);
-    } else if (key_code == KEY_ALT || key_code == KEY_ESC) {
+    } else if (key_code == KEY_ALT || key_code == KEY_ESC || (key_code == KEY_F1 && help())) {
+      const bool alt = key_code == KEY_ALT;
       std::memcpy(setup_colors, kept, sizeof kept);
       apply_colors(start);
-      return key_code == KEY_ALT ? ColorEnd::next_role : ColorEnd::end;
-    } else if (key_code == KEY_F1) {
-      help();
+      return alt ? ColorEnd::next_role : ColorEnd::end;
     }
   }
 }
@@ -166,10 +168,8 @@ RolesEnd choose_roles(KeptScreen& start) {
       apply_colors(start);
     } else if (key_code == KEY_ALT) {
       return RolesEnd::back;
-    } else if (key_code == KEY_ESC) {
+    } else if (key_code == KEY_ESC || (key_code == KEY_F1 && help())) {
       return RolesEnd::end;
-    } else if (key_code == KEY_F1) {
-      help();
     }
   }
 }
@@ -197,10 +197,8 @@ void setup_com_port(int) {
       choice = 1;  // the default, not yet taken
     } else if (key_code == KEY_ENTER) {
       break;
-    } else if (key_code == KEY_ESC || key_code == KEY_ALT) {
+    } else if (key_code == KEY_ESC || key_code == KEY_ALT || (key_code == KEY_F1 && help())) {
       return;
-    } else if (key_code == KEY_F1) {
-      help();
     }
   }
   com_port = choice ? 0 : 1;

@@ -458,6 +458,40 @@ TEST_F(FilesTest, SaveAsTakesATypedNameOrOneFromTheDirectory) {
   EXPECT_EQ(field_text(edit.file_name), "NEWONE.B34");
 }
 
+// The help viewer left with Esc asks for the main screen: the dialog that
+// opened it ends too.
+TEST_F(FilesTest, EscInTheHelpViewerLeavesTheCommand) {
+  put_file(data + "/ONE.B34", "1");
+  static int topic;
+  help_hook = [](int t) {
+    topic = t;
+    key_code = KEY_ESC;
+  };
+  struct Case {
+    const char* where;
+    void (*cmd)(int);
+    bool path_taken;  // Enter in the path dialog first
+    bool f9;          // then F9 in the name box
+  } cases[] = {
+      {"path dialog", file_load, false, false},
+      {"directory window", file_load, true, false},
+      {"save As name box", file_save_as, true, false},
+      {"directory of the name box", file_save_as, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    topic = -1;
+    h.run([cmd = c.cmd] { cmd(0); });
+    if (c.path_taken) h.enter();
+    if (c.f9) h.fkey(9);
+    h.fkey(1);
+    EXPECT_EQ(topic, help_topic_file);
+    ASSERT_TRUE(h.finished());
+    EXPECT_EQ(key_code, KEY_ESC);
+    for (int s = 0; s < slot_count; ++s) EXPECT_FALSE(slot_open(s)) << s;
+  }
+}
+
 TEST_F(FilesTest, EveryDialogLeavesNoSlotOpen) {
   put_file(data + "/ONE.B34", "1");
   for (auto cmd : {file_load, file_delete, file_save_as}) {

@@ -15,6 +15,7 @@
 #include "platform/headless.h"
 #include "radio/radio.h"
 #include "screen/screen.h"
+#include "ui/window.h"
 
 namespace marlo {
 
@@ -31,6 +32,7 @@ class FilesTest : public ::testing::Test {
   }
   void TearDown() override {
     h.stop();
+    help_hook = nullptr;
     crit_hook_remove();
     dos_error = 0;
     console_reset();

@@ -207,6 +207,40 @@ TEST_F(SetupDialogsTest, HelpPathRefusesPathsWithoutTheHelpFile) {
   EXPECT_EQ(std::string(help_path), "A:\\MARLO");
 }
 
+// The help viewer left with Esc asks for the main screen; in the colour
+// list that also puts back the colours it opened with.
+TEST_F(SetupDialogsTest, EscInTheHelpViewerLeavesTheDialog) {
+  static int topic;
+  help_hook = [](int t) {
+    topic = t;
+    key_code = KEY_ESC;
+  };
+  struct Case {
+    const char* where;
+    void (*cmd)(int);
+    const char* keys;  // typed before F1
+  } cases[] = {
+      {"port box", setup_com_port, ""},
+      {"colour roles", setup_display_color, "C"},
+      {"colour list", setup_display_color, "CD"},
+      {"help path", setup_help_path, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    topic = -1;
+    setup_colors[0] = 3;
+    h.run([cmd = c.cmd] { cmd(0); });
+    h.type(c.keys);
+    h.down();  // a colour tried in the list; elsewhere only the highlight moves
+    h.fkey(1);
+    EXPECT_EQ(topic, help_topic_setup);
+    ASSERT_TRUE(h.finished());
+    EXPECT_EQ(key_code, KEY_ESC);
+    EXPECT_EQ(setup_colors[0], 3);
+    EXPECT_EQ(com_port, 0);
+  }
+}
+
 TEST_F(SetupDialogsTest, SetupDialogsLeaveNoSlotOpen) {
   for (auto cmd : {setup_com_port, setup_display_color, setup_help_path}) {
     h.run([cmd] { cmd(0); });

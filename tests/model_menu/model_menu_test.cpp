@@ -6,6 +6,7 @@
 #include "files/setup.h"
 #include "platform/headless.h"
 #include "screen/screen.h"
+#include "ui/window.h"
 
 namespace marlo {
 namespace {
@@ -20,6 +21,7 @@ class ModelMenuTest : public ::testing::Test {
   }
   void TearDown() override {
     h.stop();
+    help_hook = nullptr;
     console_reset();
     screen_reset();
   }
@@ -192,6 +194,27 @@ TEST_F(ModelMenuTest, ASecondRadioAddedToAnUnchangedFirstGetsItsBandDefaults) {
   EXPECT_EQ(edit.if_word[1], 2140);  // VHF Low's IF
   EXPECT_TRUE(edit.channel[0].programmed());
   EXPECT_EQ(field_text(edit.model_code), "452SD99B  ");
+}
+
+// The help viewer left with Esc asks for the main screen from every list
+// of the sequence.
+TEST_F(ModelMenuTest, EscInTheHelpViewerLeavesTheSequence) {
+  static int topic;
+  help_hook = [](int t) {
+    topic = t;
+    key_code = KEY_ESC;
+  };
+  for (const char* keys : {"", "S", "SS", "SSH"}) {
+    SCOPED_TRACE(keys);
+    topic = -1;
+    h.run([] { select_model(MODEL_FULL_160); });
+    h.type(keys);
+    h.fkey(1);
+    EXPECT_EQ(topic, help_topic_model);
+    ASSERT_TRUE(h.finished());
+    EXPECT_EQ(key_code, KEY_ESC);
+    EXPECT_EQ(edit.model_type, MODEL_BASIC_32);
+  }
 }
 
 TEST_F(ModelMenuTest, EscAnywhereChangesNothing) {
