@@ -148,6 +148,7 @@ int choice_box(int slot, const Box& box, int choice, int help_topic) {
     } else if (key_code != KEY_ENTER) {
       continue;
     }
+    key_code = KEY_ENTER;  // a hot letter ends the box as Enter does
     draw_chosen(slot, box, choice);
     return choice;
   }

@@ -80,7 +80,8 @@ extern void (*help_hook)(int topic);
 // answers with the highlighted button; Esc and Alt answer 0, leaving key_code
 // KEY_ESC or KEY_ALT; F1 opens help_topic (none when negative), and leaving
 // the help viewer with Esc answers 0 with key_code KEY_ESC. An answer other
-// than by Esc or Alt shows the box once more with the final highlight.
+// than by Esc or Alt (Enter or a hot letter) leaves key_code KEY_ENTER and
+// shows the box once more with the final highlight.
 // Returns 1 for the first button, 0 for the second.
 int choice_box(int slot, const Box& box, int choice, int help_topic = -1);
 

@@ -82,12 +82,14 @@ TEST_F(ChoiceBox, HotLettersAnswerWhicheverButtonIsLit) {
   h.type("o");
   ASSERT_TRUE(h.finished());
   EXPECT_EQ(answer, 1);
+  EXPECT_EQ(key_code, KEY_ENTER) << "a hot letter ends the box as Enter does";
   EXPECT_TRUE(ok_lit());
 
   run_no_key(1);
   h.type("C");
   ASSERT_TRUE(h.finished());
   EXPECT_EQ(answer, 0);
+  EXPECT_EQ(key_code, KEY_ENTER);
   EXPECT_TRUE(cancel_lit());
 
   // Other keys change nothing; R is no answer in an Ok box.
