@@ -288,6 +288,42 @@ TEST_F(FilesTest, SaveAsRefusesADiskWithLessThan5000BytesFree) {
   EXPECT_TRUE(h.finished());
 }
 
+// save As checks a typed path in this order: drive letter and colon, drive B,
+// free space, then whether the path is there; a disk error ends the command.
+TEST_F(FilesTest, SaveAsChecksThePathInItsOrder) {
+  std::string small = t.mkdirs("A/SMALL");
+  const bool full = t.mount_small(small);
+  if (full) test::fill_up(small);
+  struct Case {
+    const char* path;
+    int row, col;
+    const char* message;
+    bool needs_full_disk;
+    bool ends;
+  } cases[] = {
+      {"B", 12, 25, "Input Drive Name. Hit any key.", false, false},
+      {"B:\\NOPE", 12, 28, "Drive or Path not found.", false, false},  // before the free space of B:
+      {"A:\\SMALL\\NOPE", 12, 29, "Disk full. Hit any key.", true, false},  // before the path check
+      {"A:\\NOPE", 12, 28, "Drive or Path not found.", false, false},
+      {"Q:\\", 12, 25, "Disk not insert. Hit any key.", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    if (c.needs_full_disk && !full) continue;
+    h.run([] { file_save_as(); });
+    enter_path(c.path);
+    EXPECT_EQ(h.text(c.row, c.col, static_cast<int>(std::strlen(c.message))), c.message);
+    h.type("x");
+    EXPECT_EQ(h.finished(), c.ends);
+    if (!c.ends) {
+      EXPECT_EQ(h.text(7, 18, 18), "Setup Drive & Path");
+      h.esc();
+    }
+    ASSERT_TRUE(h.finished());
+    EXPECT_EQ(std::string(data_path), "A:\\MARLO\\DATA");
+  }
+}
+
 // --- the directory window -------------------------------------------------
 
 TEST_F(FilesTest, DirectoryWindowPagesThroughTheNames) {
