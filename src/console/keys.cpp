@@ -95,7 +95,7 @@ int16_t map_stroke(uint8_t scan, uint8_t ch) {
       case 0x2E: code = KEY_C; break;
       case 0x20: code = KEY_D; break;
       case 0x1C: code = KEY_ENTER; break;
-      case 0x34: code = KEY_POINT; break;
+      case 0x34: code = ch == '>' ? KEY_OTHER : KEY_POINT; break;  // '>' shares the full stop's key
       case 0x39: code = KEY_SPACE; break;
       case 0x3B: code = KEY_F1; break;
       case 0x3C: code = KEY_F2; break;

@@ -42,6 +42,8 @@ const MapCase map_cases[] = {
     {"Del", 0x53, 0, KEY_DEL, 0, 0},
     {"keypad Del with NumLock", 0x53, '.', KEY_POINT, '.', 0},
     {"full stop", 0x34, '.', KEY_POINT, '.', 0},
+    {"greater than", 0x34, '>', KEY_OTHER, '>', 0},
+    {"less than", 0x33, '<', KEY_OTHER, '<', 0},
     {"keypad 7 with NumLock", 0x47, '7', KEY_DIGIT, '7', 0},
     {"keypad 8 with NumLock", 0x48, '8', KEY_DIGIT, '8', 0},
     {"digit 0", 0x0B, '0', KEY_DIGIT, '0', 0},

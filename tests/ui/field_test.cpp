@@ -27,6 +27,7 @@ const FieldCase field_cases[] = {
   {"arrow first is the caller's",       0,  3, "12",        "<U>",           KEY_UP,    "12",        -1, 0},
   {"letter first in a number field",    0,  3, "12",        "x",             KEY_LETTER,"12",        -1, 0},
   {"point first in a whole number",     0,  3, "12",        ".",             KEY_POINT, "12",        -1, 0},
+  {"greater than is not a full stop",   1,  9, "450.1",     ">",             KEY_OTHER, "450.1",     -1, 0},
   {"F2 is not the space bar",           0,  3, "12",        "<F2>",          KEY_SPACE, "12",        -1, 0},
   {"Ins on an empty field",             0,  3, "",          "<Ins>",         KEY_INS,   "",          -1, 0},
   {"Del on an empty field",             3, 12, "",          "<Del>",         KEY_DEL,   "",          -1, 0},
