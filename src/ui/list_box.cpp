@@ -59,7 +59,10 @@ int list_choose(int slot, const ListBox& box, int sel, int help_topic) {
       case ListKey::moved: break;
       case ListKey::other:
         if (key_code == KEY_ESC || key_code == KEY_ALT) return -1;
-        if (key_code == KEY_F1 && help_hook && help_topic >= 0) help_hook(help_topic);
+        if (key_code == KEY_F1 && help_hook && help_topic >= 0) {
+          help_hook(help_topic);
+          if (key_code == KEY_ESC) return -1;  // Esc in the help viewer: the main screen
+        }
         break;
     }
   }

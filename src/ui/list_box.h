@@ -47,8 +47,9 @@ enum class ListKey {
 ListKey list_key(int slot, const ListBox& box, int& sel);
 
 // The plain list loop: Up and Down move, Enter and the hot characters choose,
-// F1 opens help_topic. Returns the item chosen, or -1 for Esc or Alt
-// (key_code tells which). Other keys are ignored.
+// F1 opens help_topic (leaving the help viewer with Esc ends the list as Esc
+// does). Returns the item chosen, or -1 for Esc or Alt (key_code tells
+// which). Other keys are ignored.
 int list_choose(int slot, const ListBox& box, int sel, int help_topic);
 
 }  // namespace marlo

@@ -1,4 +1,5 @@
 #include "ui/help_line.h"
+#include "ui/list_box.h"
 #include "ui/msg.h"
 #include "ui/window.h"
 #include "ui_fixture.h"
@@ -161,6 +162,37 @@ TEST_F(ChoiceBox, KeyHelpLineOfTheBoxOnRow24) {
   h.run([&] { answer = choice_box(45, b, 1); });
   EXPECT_EQ(h.text(24), std::string(help_text_select) + std::string(80 - help_text_select.size(), ' '));
   h.esc();
+}
+
+// The plain list loop shares the boxes' keys: Up and Down wrap, a hot
+// letter chooses at once, Esc (also in the help viewer) and Alt end it.
+TEST_F(ChoiceBox, ListLoopMovesChoosesAndLeaves) {
+  ListBox box{20, 5, 20, 7, attr_window, "Pick", 7, 23, 0, {{"First", 'F'}, {"sEcond", 'E'}, {"Third", 'T'}}, {}, {}};
+  struct Case {
+    const char* name;
+    const char* keys;
+    int16_t help_leaves_with;
+    int answer;
+    int16_t code;
+  } cases[] = {
+      {"Up wraps, Enter", "<U>\r", KEY_ALT, 2, KEY_ENTER},
+      {"Down twice wraps back", "<D><D><D>\r", KEY_ALT, 0, KEY_ENTER},
+      {"hot letter", "e", KEY_ALT, 1, KEY_LETTER},
+      {"Alt in the help viewer stays", "<F1><D>\r", KEY_ALT, 1, KEY_ENTER},
+      {"Esc in the help viewer ends", "<F1>", KEY_ESC, -1, KEY_ESC},
+      {"Alt", "<D><Alt>", KEY_ALT, -1, KEY_ALT},
+      {"Esc", "x\x1b", KEY_ALT, -1, KEY_ESC},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    help_leaves_with = c.help_leaves_with;
+    h.run([&] { answer = list_choose(30, box, 0, 5); });
+    keys(c.keys);
+    ASSERT_TRUE(h.finished());
+    EXPECT_EQ(answer, c.answer);
+    EXPECT_EQ(key_code, c.code);
+  }
+  EXPECT_EQ(help_topic_seen, 5);
 }
 
 using Windows = UiTest;
