@@ -498,11 +498,7 @@ TEST_F(FilesTest, SaveAsTakesATypedNameOrOneFromTheDirectory) {
 // opened it ends too.
 TEST_F(FilesTest, EscInTheHelpViewerLeavesTheCommand) {
   put_file(data + "/ONE.B34", "1");
-  static int topic;
-  help_hook = [](int t) {
-    topic = t;
-    key_code = KEY_ESC;
-  };
+  help_left_with_esc();
   struct Case {
     const char* where;
     void (*cmd)(int);
@@ -516,12 +512,12 @@ TEST_F(FilesTest, EscInTheHelpViewerLeavesTheCommand) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.where);
-    topic = -1;
+    help_topic_shown = -1;
     h.run([cmd = c.cmd] { cmd(0); });
     if (c.path_taken) h.enter();
     if (c.f9) h.fkey(9);
     h.fkey(1);
-    EXPECT_EQ(topic, help_topic_file);
+    EXPECT_EQ(help_topic_shown, help_topic_file);
     ASSERT_TRUE(h.finished());
     EXPECT_EQ(key_code, KEY_ESC);
     for (int s = 0; s < slot_count; ++s) EXPECT_FALSE(slot_open(s)) << s;

@@ -39,6 +39,17 @@ class FilesTest : public ::testing::Test {
     screen_reset();
   }
 
+  // A help viewer that is left with Esc: records the topic it was opened on
+  // (-1 until then) in help_topic_shown.
+  static inline int help_topic_shown = -1;
+  static void help_left_with_esc() {
+    help_topic_shown = -1;
+    help_hook = [](int t) {
+      help_topic_shown = t;
+      key_code = KEY_ESC;
+    };
+  }
+
   // Types a path over the field's text and removes what is left of the old
   // text after it, then Enter.
   void enter_path(const std::string& path) {

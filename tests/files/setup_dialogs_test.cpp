@@ -210,11 +210,7 @@ TEST_F(SetupDialogsTest, HelpPathRefusesPathsWithoutTheHelpFile) {
 // The help viewer left with Esc asks for the main screen; in the colour
 // list that also puts back the colours it opened with.
 TEST_F(SetupDialogsTest, EscInTheHelpViewerLeavesTheDialog) {
-  static int topic;
-  help_hook = [](int t) {
-    topic = t;
-    key_code = KEY_ESC;
-  };
+  help_left_with_esc();
   struct Case {
     const char* where;
     void (*cmd)(int);
@@ -227,13 +223,13 @@ TEST_F(SetupDialogsTest, EscInTheHelpViewerLeavesTheDialog) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.where);
-    topic = -1;
+    help_topic_shown = -1;
     setup_colors[0] = 3;
     h.run([cmd = c.cmd] { cmd(0); });
     h.type(c.keys);
     h.down();  // a colour tried in the list; elsewhere only the highlight moves
     h.fkey(1);
-    EXPECT_EQ(topic, help_topic_setup);
+    EXPECT_EQ(help_topic_shown, help_topic_setup);
     ASSERT_TRUE(h.finished());
     EXPECT_EQ(key_code, KEY_ESC);
     EXPECT_EQ(setup_colors[0], 3);
