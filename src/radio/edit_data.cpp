@@ -119,6 +119,44 @@ void clear_channel(int ch, EditData& d) {
     if (p == ch) p = ref_none;
 }
 
+// ---- channel bookkeeping -------------------------------------------------
+
+void update_first_channel(EditData& d) {
+  d.first_channel = ref_none;
+  const int n = channel_count(d.model_type);
+  for (int ch = 0; ch < n; ++ch)
+    if (d.channel[ch].programmed()) {
+      d.first_channel = static_cast<uint8_t>(ch);
+      return;
+    }
+}
+
+void group_bookkeeping(int g, EditData& d) {
+  if (g < 0 || g >= group_max) return;
+  if (d.group_first[g] == ref_none) d.group_del[g] = 0;
+  d.group_first[g] = ref_none;
+  for (int i = 0; i < group_size; ++i)
+    if (d.channel[g * group_size + i].programmed()) {
+      d.group_first[g] = static_cast<uint8_t>(i);
+      break;
+    }
+  if (d.group_first[g] == ref_none) d.group_del[g] = 1;
+}
+
+void update_channel_bookkeeping(EditData& d) {
+  update_first_channel(d);
+  if (d.model_type != MODEL_FULL_32 && d.model_type != MODEL_FULL_160) return;
+  const int groups = channel_count(d.model_type) / group_size;
+  for (int g = 0; g < groups; ++g) group_bookkeeping(g, d);
+}
+
+bool home_key_set(const EditData& d) {
+  const int n = key_count(d.model_type);
+  for (int k = 0; k < n && k < key_max; ++k)
+    if (d.key_func[k] == KF_HOME_CHANNEL) return true;
+  return false;
+}
+
 // ---- revert lists --------------------------------------------------------
 
 const uint8_t revert_codes[revert_kind_max][8] = {

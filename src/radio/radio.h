@@ -209,6 +209,18 @@ void reset_channels(EditData& d = edit);
 // Empties channel ch and unsets a home or priority reference to it.
 void clear_channel(int ch, EditData& d = edit);
 
+// ---- channel bookkeeping -------------------------------------------------
+// first_channel: the lowest programmed channel of the model type, or 255.
+void update_first_channel(EditData& d = edit);
+// Group g's group_first and group_del: a group that gets its first channel
+// becomes Add, an empty group is always Del, otherwise the choice stays.
+void group_bookkeeping(int g, EditData& d = edit);
+// update_first_channel and, on the Full models, group_bookkeeping of every group.
+void update_channel_bookkeeping(EditData& d = edit);
+// One of the model's programmable keys (4 on Basic, 6 on Full) has the Home
+// Channel function.
+bool home_key_set(const EditData& d = edit);
+
 // ---- model types, bands, ranges ----------------------------------------
 int channel_count(int type);    // 32, 99, 160; 0 for types without a layout
 int key_count(int type);        // 4 or 6; 0 when undefined
