@@ -184,10 +184,15 @@ void build_model_code(EditData& d) {
   d.model_id[7] = 'M';
 
   // The file keeps its base (before the first ".", at most 8 characters).
+  // A radio-1 band without an extension of its own leaves the extension the
+  // name has: a file saved under that name can still be listed and loaded.
   const std::string name = field_text(d.file_name);
-  std::string base = name.substr(0, name.find('.'));
+  const size_t dot = name.find('.');
+  std::string base = name.substr(0, dot);
   if (base.size() > 8) base.resize(8);
-  set_field(d.file_name, base + model_extension(d.model_type, d.radio_band[0]));
+  std::string ext = model_extension(d.model_type, d.radio_band[0]);
+  if (ext.empty() && dot != std::string::npos) ext = name.substr(dot, 4);
+  set_field(d.file_name, base + ext);
 }
 
 bool model_defined(const EditData& d) {
