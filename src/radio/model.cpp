@@ -251,9 +251,11 @@ void apply_model_choice(const ModelChoice& c, EditData& d) {
   d.scrambler_fitted = c.scrambler_fitted;
   d.config_code = static_cast<uint8_t>(d.band_config * 2 + d.head_config);
   build_model_code(d);
+  // A key keeps its function while the key editor offers it on the new
+  // model: Intercom needs a second control head, Alphanumeric channel names.
   for (auto& k : d.key_func) {
-    if (k == KF_INTERCOM && d.model_type == MODEL_BASIC_32) k = KF_NOT_USED;
-    if (k == KF_TALK_AROUND && d.head_config == 0) k = KF_NOT_USED;
+    if (k == KF_INTERCOM && d.head_config == 0) k = KF_NOT_USED;
+    if (k == KF_ALPHANUMERIC && (d.model_type == MODEL_BASIC_32 || d.model_type == MODEL_BASIC_99)) k = KF_NOT_USED;
   }
 }
 

@@ -130,8 +130,9 @@ TEST_F(ModelMenuTest, ChangingOnlyTheTypeKeepsTheDataAndDropsKeysTheModelLacks) 
   c.model_type = MODEL_FULL_160;
   c.head_config = 1;
   apply_model_choice(c);
-  edit.key_func[4] = KF_INTERCOM;
-  edit.key_func[5] = KF_TALK_AROUND;
+  edit.key_func[0] = KF_INTERCOM;
+  edit.key_func[1] = KF_TALK_AROUND;
+  edit.key_func[2] = KF_ALPHANUMERIC;
   program_channel(100);
   h.run([] { select_model(MODEL_BASIC_32); });
   h.type("SSU");
@@ -141,8 +142,9 @@ TEST_F(ModelMenuTest, ChangingOnlyTheTypeKeepsTheDataAndDropsKeysTheModelLacks) 
   h.type("O");
   ASSERT_TRUE(h.finished());
   EXPECT_EQ(edit.model_type, MODEL_BASIC_32);
-  EXPECT_EQ(edit.key_func[4], KF_NOT_USED);
-  EXPECT_EQ(edit.key_func[5], KF_NOT_USED);
+  EXPECT_EQ(edit.key_func[0], KF_NOT_USED);     // Intercom: single head now
+  EXPECT_EQ(edit.key_func[1], KF_TALK_AROUND);  // offered on every model
+  EXPECT_EQ(edit.key_func[2], KF_NOT_USED);     // Alphanumeric: no names now
   EXPECT_TRUE(edit.channel[100].programmed());
   EXPECT_EQ(field_text(edit.file_name), "MARLO.B34");
 }
