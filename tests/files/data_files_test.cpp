@@ -157,6 +157,59 @@ TEST_F(FilesTest, SaveKeepsTheLoadedBaseWithTheNewModelsExtension) {
   EXPECT_EQ(field_text(edit.file_name), "TEST.F34");
 }
 
+// A set whose radio-1 band the program does not know has no extension of its
+// own: it is saved under the extension of the file it came from, so that it
+// can be listed, loaded and deleted again; with none known it is not saved.
+TEST_F(FilesTest, ASetWithAnUnknownBandKeepsTheExtensionItWasLoadedWith) {
+  std::string bytes = encoded(512);
+  bytes[178] = static_cast<char>(bytes[178] | 0x30);  // radio 1: band bits 11
+  put_file(data + "/BAND3.B34", bytes);
+  ASSERT_EQ(read_data_file("BAND3.B34"), FILE_OK);
+  ASSERT_EQ(edit.radio_band[0], 255);
+  remove((data + "/BAND3.B34").c_str());
+
+  h.run([] { file_save(); });
+  EXPECT_EQ(h.text(10, 43, 10), "BAND3.B34 ");
+  h.type("O");
+  ASSERT_TRUE(h.finished());
+  EXPECT_EQ(host_names(data), (std::vector<std::string>{"BAND3.B34"}));
+  EXPECT_EQ(get_file(data + "/BAND3.B34"), encoded(512));
+  EXPECT_EQ(data_file_list(), (std::vector<std::string>{"BAND3.B34"}));
+
+  h.run([] { file_save_as(); });
+  h.enter();
+  h.type("COPY");
+  h.del();
+  h.enter();
+  EXPECT_EQ(h.text(10, 43, 9), "COPY.B34 ");
+  h.type("O");
+  ASSERT_TRUE(h.finished());
+  EXPECT_EQ(data_file_list(), (std::vector<std::string>{"BAND3.B34", "COPY.B34"}));
+
+  h.run([] { file_new(); });
+  h.type("O");
+  ASSERT_TRUE(h.finished());
+  EXPECT_EQ(field_text(edit.file_name), "MARLO.B34");
+
+  // No data file extension known at all: nothing is written.
+  set_field(edit.file_name, "NOEXT");
+  for (auto cmd : {file_save, file_save_as}) {
+    h.clear_beeps();
+    h.run([cmd] { cmd(0); });
+    if (cmd == file_save_as) {
+      h.enter();
+      h.enter();
+    }
+    EXPECT_TRUE(screen_has("Radio band not known.")) << h.text(11);
+    EXPECT_TRUE(screen_has("Not saved. Hit any key.")) << h.text(12);
+    EXPECT_EQ(h.beeps(), 2);
+    h.type("x");
+    ASSERT_TRUE(h.finished());
+  }
+  EXPECT_EQ(data_file_list(), (std::vector<std::string>{"BAND3.B34", "COPY.B34"}));
+  EXPECT_EQ(host_names(data).size(), 2u);
+}
+
 TEST_F(FilesTest, SaveToAWriteProtectedDiskShowsTheErrorAndEnds) {
   put_file(data + "/MARLO.B34", "old");
   if (!t.make_read_only(data)) drive_faults().read_only = true;
