@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/app_fixture.h"
+#include "app/menu.h"
 #include "console/console.h"
 #include "radio/radio.h"
 #include "screen/screen.h"
@@ -28,6 +29,7 @@ class SettingsTest : public AppTest {
   // From the channel screen: the Edit menu, then its item by hot letter
   // (K Key Selection, S Scan Information, F Feature Option).
   void open_edit(char item) {
+    menu_index = MENU_FILE;  // the menu bar opens on the menu last used
     h.alt_tap();
     h.right();
     h.right();
