@@ -153,20 +153,21 @@ void draw_ost_table(int slot, int first, int row) {
 }
 
 // The cell's new value from the text in input_buf: blank is none (one beep
-// when there was a value), a text that is not a tone changes nothing.
-void take_tone(uint16_t& word) {
+// when there was a value); a text that is not a tone changes nothing and
+// answers false.
+bool take_tone(uint16_t& word) {
   const ToneEntry e = read_tone_text(typed());
   switch (e.result) {
     case TONE_EMPTY:
       if (word != word_none) beep(1);
       word = word_none;
-      break;
+      return true;
     case TONE_CLAMPED:
       beep(2);
       word = e.word;
-      break;
-    case TONE_OK: word = e.word; break;
-    default: beep(2); break;
+      return true;
+    case TONE_OK: word = e.word; return true;
+    default: beep(2); return false;
   }
 }
 
@@ -249,14 +250,12 @@ void ost_editor() {
       case KEY_HOME: c.first = 0, c.row = 0; break;
       case KEY_END: c.first = ost_max - ost_rows, c.row = ost_rows - 1; break;
       case KEY_ENTER:
-        take_tone(word);
-        c.next_cell();
+        if (take_tone(word)) c.next_cell();
         break;
       case KEY_F2:
       case KEY_S_F2:
         if (tone_list(slot_tone_list, help_topic_edit, c.col) == 1) {
-          take_tone(word);
-          c.next_cell();
+          if (take_tone(word)) c.next_cell();
         } else if (key_code == KEY_ESC) {
           return;
         }
