@@ -5,12 +5,14 @@
 #include "app/model_menu.h"
 #include "files/data_files.h"
 #include "files/setup_dialogs.h"
+#include "settings/channel_dialogs.h"
 
 namespace marlo {
 
 namespace {
 
 void dos_command(int) { dos_shell(); }
+void embedded_message_command(int) { embedded_message_editor(); }
 
 // The command of every menu item, in the order the highlight moves. A later
 // command is plugged in by naming it here; nullptr leaves the menu as it was.
@@ -21,7 +23,7 @@ const MenuCommand commands[menu_count][8] = {
     // Model: the six model types (the item is the type chosen)
     {select_model, select_model, select_model, select_model, select_model, select_model},
     // Edit: Key Selection, Scan Information, Feature Option, Embedded Message
-    {nullptr, nullptr, nullptr, nullptr},
+    {nullptr, nullptr, nullptr, embedded_message_command},
     // Program: Read from radio., Write to radio., Memory map
     {nullptr, nullptr, nullptr},
     // Setup: Communication port, Display color, Help path
