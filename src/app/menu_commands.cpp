@@ -6,6 +6,7 @@
 #include "app/program.h"
 #include "files/data_files.h"
 #include "files/setup_dialogs.h"
+#include "settings/channel_dialogs.h"
 #include "settings/settings.h"
 
 namespace marlo {
@@ -16,6 +17,7 @@ void dos_command(int) { dos_shell(); }
 void edit_keys(int) { key_selection_editor(); }
 void edit_scan(int) { scan_information_editor(); }
 void edit_features(int) { feature_option_editor(); }
+void embedded_message_command(int) { embedded_message_editor(); }
 
 // The command of every menu item, in the order the highlight moves. A later
 // command is plugged in by naming it here; nullptr leaves the menu as it was.
@@ -26,7 +28,7 @@ const MenuCommand commands[menu_count][8] = {
     // Model: the six model types (the item is the type chosen)
     {select_model, select_model, select_model, select_model, select_model, select_model},
     // Edit: Key Selection, Scan Information, Feature Option, Embedded Message
-    {edit_keys, edit_scan, edit_features, nullptr},
+    {edit_keys, edit_scan, edit_features, embedded_message_command},
     // Program: Read from radio., Write to radio., Memory map (the menu offers
     // it only with the access code)
     {read_from_radio, write_to_radio, memory_map_command},
