@@ -163,8 +163,8 @@ TEST_F(MenuTest, HotLettersChooseAtOnceAndUnbuiltCommandsLeaveTheMenu) {
     const char* keys;
     int item;
   } cases[] = {
-      {0, "p", 5}, {2, "k", 0}, {2, "s", 1}, {2, "f", 2}, {2, "e", 3}, {3, "r", 0}, {3, "w", 1}, {5, "g", 0},
-      {5, "k", 1}, {5, "z", 1},  // no hot letter: nothing changes
+      {2, "k", 0}, {2, "s", 1}, {2, "f", 2}, {2, "e", 3}, {3, "r", 0}, {3, "w", 1},
+      {5, "z", 0},  // no hot letter: nothing changes
   };
   int open = 0;
   for (const auto& c : cases) {
@@ -281,7 +281,9 @@ TEST_F(MenuTest, F1InTheHelpMenuChangesNothingElsewhereTheMenuStays) {
   expect_pulldown(pulldowns()[5], 0);
   EXPECT_EQ(h.beeps(), beeps);
   h.right();
-  h.fkey(1);  // File: the help viewer is not there yet, the menu stays
+  h.fkey(1);  // File: the help viewer, here without a help file
+  EXPECT_NE(h.text(12).find("Hit any key."), std::string::npos) << h.text(12);
+  h.enter();  // back to the menu as it was
   expect_pulldown(pulldowns()[0], 0);
   h.down();
   expect_pulldown(pulldowns()[0], 1);
