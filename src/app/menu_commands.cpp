@@ -3,6 +3,7 @@
 #include "app/menu.h"
 #include "app/shell.h"
 #include "app/model_menu.h"
+#include "app/program.h"
 #include "files/data_files.h"
 #include "files/setup_dialogs.h"
 #include "help/help_viewer.h"
@@ -25,8 +26,9 @@ const MenuCommand commands[menu_count][8] = {
     {select_model, select_model, select_model, select_model, select_model, select_model},
     // Edit: Key Selection, Scan Information, Feature Option, Embedded Message
     {nullptr, nullptr, nullptr, nullptr},
-    // Program: Read from radio., Write to radio., Memory map
-    {nullptr, nullptr, nullptr},
+    // Program: Read from radio., Write to radio., Memory map (the menu offers
+    // it only with the access code)
+    {read_from_radio, write_to_radio, memory_map_command},
     // Setup: Communication port, Display color, Help path
     {setup_com_port, setup_display_color, setup_help_path},
     // Help: General help, Keyboard help
