@@ -6,6 +6,7 @@
 #include "app/program.h"
 #include "files/data_files.h"
 #include "files/setup_dialogs.h"
+#include "help/help_viewer.h"
 #include "settings/channel_dialogs.h"
 #include "settings/settings.h"
 
@@ -18,6 +19,8 @@ void edit_keys(int) { key_selection_editor(); }
 void edit_scan(int) { scan_information_editor(); }
 void edit_features(int) { feature_option_editor(); }
 void embedded_message_command(int) { embedded_message_editor(); }
+// General help is item 0 and topic 0, Keyboard help item 1 and topic 1.
+void help_command(int item) { help_viewer(item); }
 
 // The command of every menu item, in the order the highlight moves. A later
 // command is plugged in by naming it here; nullptr leaves the menu as it was.
@@ -35,7 +38,7 @@ const MenuCommand commands[menu_count][8] = {
     // Setup: Communication port, Display color, Help path
     {setup_com_port, setup_display_color, setup_help_path},
     // Help: General help, Keyboard help
-    {nullptr, nullptr},
+    {help_command, help_command},
 };
 // clang-format on
 
@@ -46,7 +49,6 @@ MenuCommand menu_command(int menu, int item) {
   return commands[menu][item];
 }
 
-// The help viewer plugs in here.
-void open_help(int) {}
+void open_help(int topic) { help_viewer(topic); }
 
 }  // namespace marlo
