@@ -1,7 +1,5 @@
 #include "cli/cli.h"
 namespace marlo {
-int cli_export_csv(const CliOptions&) { return 2; }
-int cli_import_csv(const CliOptions&) { return 2; }
 int cli_read(const CliOptions&) { return 2; }
 int cli_write(const CliOptions&) { return 2; }
 int cli_verify(const CliOptions&) { return 2; }
