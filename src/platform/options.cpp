@@ -142,7 +142,7 @@ void set_host_defaults(Config& cfg) {
   cfg.backup_dir = default_backup_dir();
 }
 
-int load_config(int argc, char** argv, Config& cfg, std::string& out) {
+int load_config(int argc, char** argv, Config& cfg, std::string& out, const CommandHook& add_commands) {
   set_host_defaults(cfg);
   out.clear();
 
@@ -185,11 +185,15 @@ int load_config(int argc, char** argv, Config& cfg, std::string& out) {
     drive_options.push_back(app.add_option(name, drive_opts[static_cast<char>(std::toupper(l))])->group(""));
   }
   app.add_option("code", cfg.args, "Compared with access_code: the right code opens the memory map");
+  if (add_commands) add_commands(app);
 
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
-    out = app.help();
+    // The help of the subcommand that was asked about, else the program's.
+    const CLI::App* asked = &app;
+    for (const CLI::App* sub : app.get_subcommands()) asked = sub;
+    out = asked->help();
     return 0;
   } catch (const CLI::CallForVersion&) {
     out = app.version() + "\n";
@@ -202,7 +206,9 @@ int load_config(int argc, char** argv, Config& cfg, std::string& out) {
     out = "marlo: " + file + ": " + what + "\n";
     return 2;
   } catch (const CLI::ParseError& e) {
-    out = std::string("marlo: ") + e.what() + "\nRun 'marlo --help' for the options.\n";
+    std::string cmd = "marlo";
+    for (const CLI::App* sub : app.get_subcommands()) cmd += " " + sub->get_name();
+    out = std::string("marlo: ") + e.what() + "\nRun '" + cmd + " --help' for the options.\n";
     return 2;
   }
 
