@@ -28,6 +28,7 @@ TEST(BackupTest, NamesCarryDateTimeDirectionCopyAndExtension) {
 
 TEST(BackupTest, ASecondBackupInTheSameSecondGetsTheNextCopyNumber) {
   fs::path dir = fs::path(temp_path("x")).parent_path() / "new" / "backups";  // created when missing
+  fs::remove_all(dir.parent_path());
   const std::vector<uint8_t> one(512, 0xA5), two{1, 2, 3}, three(4096, 0);
   const std::time_t when = 1'800'000'000;
   std::string p1 = save_backup(dir.string(), "read", ".B34", one.data(), one.size(), when);
