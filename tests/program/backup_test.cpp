@@ -6,6 +6,8 @@
 #include <fstream>
 #include <vector>
 
+#include <unistd.h>
+
 #include "link/link_support.h"
 #include "platform/backup.h"
 
@@ -13,6 +15,19 @@ namespace marlo::test {
 namespace {
 
 namespace fs = std::filesystem;
+
+// A directory of the test's own, removed with it.
+struct TempDir {
+  TempDir() {
+    char tmpl[] = "/tmp/marlo-backup-XXXXXX";
+    if (::mkdtemp(tmpl)) path = tmpl;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+  fs::path path;
+};
 
 TEST(BackupTest, NamesCarryDateTimeDirectionCopyAndExtension) {
   std::tm t{};
@@ -27,8 +42,8 @@ TEST(BackupTest, NamesCarryDateTimeDirectionCopyAndExtension) {
 }
 
 TEST(BackupTest, ASecondBackupInTheSameSecondGetsTheNextCopyNumber) {
-  fs::path dir = fs::path(temp_path("x")).parent_path() / "new" / "backups";  // created when missing
-  fs::remove_all(dir.parent_path());
+  TempDir tmp;
+  fs::path dir = tmp.path / "new" / "backups";  // created when missing
   const std::vector<uint8_t> one(512, 0xA5), two{1, 2, 3}, three(4096, 0);
   const std::time_t when = 1'800'000'000;
   std::string p1 = save_backup(dir.string(), "read", ".B34", one.data(), one.size(), when);
@@ -46,7 +61,8 @@ TEST(BackupTest, ASecondBackupInTheSameSecondGetsTheNextCopyNumber) {
 }
 
 TEST(BackupTest, AFolderThatCannotBeMadeGivesTheReason) {
-  fs::path file = temp_path("plain");
+  TempDir tmp;
+  fs::path file = tmp.path / "plain";
   std::ofstream(file) << "x";
   const uint8_t b = 0;
   std::string why;
