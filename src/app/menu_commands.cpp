@@ -7,12 +7,14 @@
 #include "files/data_files.h"
 #include "files/setup_dialogs.h"
 #include "help/help_viewer.h"
+#include "print/report.h"
 
 namespace marlo {
 
 namespace {
 
 void dos_command(int) { dos_shell(); }
+void print_command(int) { print_report(); }
 // General help is item 0 and topic 0, Keyboard help item 1 and topic 1.
 void help_command(int item) { help_viewer(item); }
 
@@ -21,7 +23,7 @@ void help_command(int item) { help_viewer(item); }
 // clang-format off
 const MenuCommand commands[menu_count][8] = {
     // File: New, Load, Save, save As, Delete, Print, dOs, Exit
-    {file_new, file_load, file_save, file_save_as, file_delete, nullptr, dos_command, exit_command},
+    {file_new, file_load, file_save, file_save_as, file_delete, print_command, dos_command, exit_command},
     // Model: the six model types (the item is the type chosen)
     {select_model, select_model, select_model, select_model, select_model, select_model},
     // Edit: Key Selection, Scan Information, Feature Option, Embedded Message
