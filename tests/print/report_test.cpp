@@ -69,8 +69,11 @@ TEST_F(Report, GoldenReportsOfTwoRadioSets) {
     if (std::getenv("MARLO_UPDATE_GOLDEN")) put_file(golden, got);
     EXPECT_EQ(got, get_file(golden));
     // LF CR after every line; pages end with a form feed.
-    for (size_t i = 0; i < got.size(); ++i)
-      if (got[i] == '\n') ASSERT_TRUE(i + 1 < got.size() && got[i + 1] == '\r') << i;
+    for (size_t i = 0; i < got.size(); ++i) {
+      if (got[i] == '\n') {
+        ASSERT_TRUE(i + 1 < got.size() && got[i + 1] == '\r') << i;
+      }
+    }
     EXPECT_EQ(got.back(), '\f');
   }
 }
