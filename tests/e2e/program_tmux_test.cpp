@@ -8,9 +8,9 @@
 #include <sys/wait.h>
 
 #include <iterator>
-#include <random>
 
 #include "e2e/tmux_harness.h"
+#include "radio/radio.h"
 
 extern char** environ;
 
@@ -61,11 +61,22 @@ struct Sim {
 TEST(ProgramInTmux, ReadTheRadioSaveTheFileWriteItBack) {
   if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
   Fresh f;
-  // A Full 160ch radio: its identification, and whatever its memory holds.
-  std::string radio(4096, '\0');
-  std::mt19937 gen(7);
-  for (char& c : radio) c = static_cast<char>(gen());
-  radio.replace(176, 8, std::string("2\x60\x60" "0254M", 8));
+  // A Full 160ch radio holding a set the program could have written: a few
+  // channels, the rest of the memory as the encoder leaves it.
+  EditData set;
+  load_radio_defaults(set);
+  ModelChoice choice = current_model_choice(set);
+  choice.model_type = MODEL_FULL_160;
+  apply_model_choice(choice, set);
+  for (int ch : {0, 1, 17, 40}) {
+    freq_to_word(ch, FreqSide::receive, 451.0 + ch * 0.0125, set);
+    set.channel[ch].scan_del = 0;
+  }
+  freq_to_word(0, FreqSide::transmit, 456.0, set);
+  update_channel_bookkeeping(set);
+  MemImage img{};
+  encode_image(set, img);
+  const std::string radio(reinterpret_cast<const char*>(img.data()), img.size());
   std::ofstream(f.work / "radio.img", std::ios::binary) << radio;
   Sim sim(f.work / "radio.img", f.work / "written.img", f.work / "sim.log");
   std::string device = sim.line("device ");
