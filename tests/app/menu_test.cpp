@@ -163,7 +163,7 @@ TEST_F(MenuTest, HotLettersChooseAtOnceAndUnbuiltCommandsLeaveTheMenu) {
     const char* keys;
     int item;
   } cases[] = {
-      {0, "p", 5}, {2, "k", 0}, {2, "s", 1}, {2, "f", 2}, {2, "e", 3}, {3, "r", 0}, {3, "w", 1}, {5, "g", 0},
+      {0, "p", 5}, {2, "e", 3}, {3, "r", 0}, {3, "w", 1}, {5, "g", 0},
       {5, "k", 1}, {5, "z", 1},  // no hot letter: nothing changes
   };
   int open = 0;
@@ -189,6 +189,7 @@ TEST_F(MenuTest, CommandsStartAtOnceAndEscClosesTheMenuBar) {
       {0, 'n', 0}, {0, 'l', 1}, {0, 's', 2}, {0, 'a', 3}, {0, 'd', 4},
       // The Model menu opens on the model type, which Esc left as it was.
       {1, 'b', 0}, {1, 'a', 0}, {1, 's', 0}, {1, 'i', 0}, {1, 'f', 0}, {1, 'u', 0},
+      {2, 'k', 0}, {2, 's', 1}, {2, 'f', 2},
       {4, 'c', 0}, {4, 'd', 1}, {4, 'h', 2},
   };
   for (const auto& c : cases) {
