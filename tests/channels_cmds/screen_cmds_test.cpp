@@ -175,5 +175,22 @@ TEST_F(ScreenCmds, IfChangeConfirmedClearsTheChannels) {
   EXPECT_EQ(word_at(f, record(0, 0)), 0xFFFF);
 }
 
+TEST_F(ScreenCmds, EmbeddedMessageFromTheEditMenu) {
+  open_with(Set{});
+  h.alt_tap();
+  h.right();
+  h.right();
+  h.type("e");
+  expect_text(7, 34, "Embedded Message");
+  h.type("call base on ch 2");
+  h.enter();
+  h.left();  // the Edit menu is open again; File is where saving starts
+  h.left();
+  h.alt_tap();
+  const std::string f = save();
+  EXPECT_EQ(f.substr(64, 17), "CALL BASE ON CH 2");
+  EXPECT_EQ(f.substr(81, 23), std::string(23, '\0'));
+}
+
 }  // namespace
 }  // namespace marlo::test
