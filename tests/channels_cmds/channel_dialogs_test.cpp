@@ -280,6 +280,8 @@ TEST_F(IfWarning, CancelRestoresAndEditingGoesOn) {
     ASSERT_FALSE(h.finished());
     expect_restored();
     EXPECT_EQ(shown(0), "69.3750");
+    EXPECT_FALSE(screen_has("All data")) << "the warning is gone";
+    EXPECT_EQ(h.text(22), std::string(80, '.'));
     press("45.05\r");
   }
   h.alt_tap();
