@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/app_fixture.h"
+#include "channels/channel_ops.h"
 #include "drives/temp_drive.h"
 #include "radio/radio.h"
 
