@@ -104,6 +104,7 @@ struct Channel {
   std::array<char, 15> channel_name{};   // Full: 12 characters + zero
 
   bool programmed() const { return rx_word != word_none; }
+  bool operator==(const Channel&) const = default;
 };
 
 // The edit data: all programming data of the current radio set.
@@ -175,6 +176,8 @@ struct EditData {
   uint8_t current_group = 0;
   uint8_t page_top = 0;
   uint8_t cursor_row = 0;
+
+  bool operator==(const EditData&) const = default;
 };
 
 // The memory image: radio EEPROM, then control head EEPROM.
@@ -276,7 +279,8 @@ ModelChoice current_model_choice(const EditData& d = edit);
 // True when the data of the current set survives the change to `next`.
 bool model_change_keeps_data(const ModelChoice& next, const EditData& d = edit);
 // Stores the choice, rebuilds the model code and drops the key functions the
-// new model lacks (Intercom on Basic 32ch, Talk Around on a single head).
+// new model lacks (Intercom on a single head, Alphanumeric on a model
+// without channel names).
 void apply_model_choice(const ModelChoice& c, EditData& d = edit);
 
 // ---- revert lists (scan information) -----------------------------------

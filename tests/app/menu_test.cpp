@@ -151,7 +151,9 @@ TEST_F(MenuTest, WithTheAccessCodeProgramHasThreeItems) {
   expect_attr(4, 21, 16, select_attr);  // Up on Read: Memory map
   h.down();
   expect_attr(2, 21, 16, select_attr);
-  h.type("m");  // chosen: the command is not there yet, the menu stays
+  h.type("m");  // the memory map opens; Alt there comes back to the menu
+  expect_text(2, 20, "Memory Map  [EEPROM]");
+  h.alt_tap();
   expect_attr(4, 21, 16, select_attr);
   expect_text(0, 19, "│ Program │");
 }
@@ -163,8 +165,7 @@ TEST_F(MenuTest, HotLettersChooseAtOnceAndUnbuiltCommandsLeaveTheMenu) {
     const char* keys;
     int item;
   } cases[] = {
-      {0, "p", 5}, {2, "k", 0}, {2, "s", 1}, {2, "f", 2}, {2, "e", 3}, {3, "r", 0}, {3, "w", 1}, {5, "g", 0},
-      {5, "k", 1}, {5, "z", 1},  // no hot letter: nothing changes
+      {0, "p", 5}, {5, "z", 0},  // Print not yet; z: no hot letter, nothing changes
   };
   int open = 0;
   for (const auto& c : cases) {
@@ -189,7 +190,7 @@ TEST_F(MenuTest, CommandsStartAtOnceAndEscClosesTheMenuBar) {
       {0, 'n', 0}, {0, 'l', 1}, {0, 's', 2}, {0, 'a', 3}, {0, 'd', 4},
       // The Model menu opens on the model type, which Esc left as it was.
       {1, 'b', 0}, {1, 'a', 0}, {1, 's', 0}, {1, 'i', 0}, {1, 'f', 0}, {1, 'u', 0},
-      {4, 'c', 0}, {4, 'd', 1}, {4, 'h', 2},
+      {2, 'e', 3}, {4, 'c', 0}, {4, 'd', 1}, {4, 'h', 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(pulldowns()[c.menu].name) + " " + c.letter);
@@ -287,7 +288,9 @@ TEST_F(MenuTest, F1InTheHelpMenuChangesNothingElsewhereTheMenuStays) {
   expect_pulldown(pulldowns()[5], 0);
   EXPECT_EQ(h.beeps(), beeps);
   h.right();
-  h.fkey(1);  // File: the help viewer is not there yet, the menu stays
+  h.fkey(1);  // File: the help viewer, here without a help file
+  EXPECT_NE(h.text(12).find("Hit any key."), std::string::npos) << h.text(12);
+  h.enter();  // back to the menu as it was
   expect_pulldown(pulldowns()[0], 0);
   h.down();
   expect_pulldown(pulldowns()[0], 1);
