@@ -48,16 +48,20 @@ void expect_sound(const char* where) {
     EXPECT_EQ(a.channel_band, edit.radio_band[a.radio_select]);
     EXPECT_GT(check_frequency(decimal_value(freq_text(ch, FreqSide::receive)), a.radio_select).result, 0)
         << freq_text(ch, FreqSide::receive);
-    if (a.tx_word != word_none)
+    if (a.tx_word != word_none) {
       EXPECT_GT(check_frequency(decimal_value(freq_text(ch, FreqSide::transmit)), a.radio_select).result, 0)
           << freq_text(ch, FreqSide::transmit);
-    else
+    } else {
       EXPECT_EQ(a.tone_encode, word_none);
+    }
     EXPECT_TRUE(valid_tone(a.tone_decode)) << std::hex << a.tone_decode;
     EXPECT_TRUE(valid_tone(a.tone_encode)) << std::hex << a.tone_encode;
     EXPECT_LE(a.wide_scramble, 15);
-    if (name_length(edit.model_type) == 2) EXPECT_EQ(field_text(a.channel_label), field_text(b.channel_label));
-    if (name_length(edit.model_type) == 12) EXPECT_EQ(field_text(a.channel_name), field_text(b.channel_name));
+    if (name_length(edit.model_type) == 2) {
+      EXPECT_EQ(field_text(a.channel_label), field_text(b.channel_label));
+    } else if (name_length(edit.model_type) == 12) {
+      EXPECT_EQ(field_text(a.channel_name), field_text(b.channel_name));
+    }
   }
   EXPECT_EQ(edit.first_channel, back.first_channel);
 }
