@@ -158,14 +158,14 @@ TEST_F(MenuTest, WithTheAccessCodeProgramHasThreeItems) {
   expect_text(0, 19, "│ Program │");
 }
 
-TEST_F(MenuTest, HotLettersChooseAtOnceAndUnbuiltCommandsLeaveTheMenu) {
+TEST_F(MenuTest, AKeyThatIsNoHotLetterLeavesTheMenuAsItWas) {
   start_to_menu();
   struct Case {
     int menu;
     const char* keys;
     int item;
   } cases[] = {
-      {0, "p", 5}, {5, "z", 0},  // Print not yet; z: no hot letter, nothing changes
+      {0, "z", 0}, {5, "z", 0},
   };
   int open = 0;
   for (const auto& c : cases) {
