@@ -38,7 +38,9 @@ constexpr std::array<const char*, 18> patterns = {
 
 constexpr int64_t free_space_min = 5000;  // bytes a save As needs on the drive
 
-const PathBox data_path_box{9, "Setup Drive & Path", help_topic_file};
+// A refused data path always comes back to the dialog; only "Disk full." and
+// "File not found." may be left with Esc.
+const PathBox data_path_box{9, "Setup Drive & Path", help_topic_file, false};
 
 // The directory window: 10 names of the list, one selected.
 constexpr int dir_left = 43, dir_top = 8, dir_width = 17, dir_height = 14;
@@ -130,7 +132,7 @@ PathResult choose_data_path(PathMode mode, std::vector<std::string>& list, KeptS
       }
       if (there != HostFileResult::ok) {
         msg_path_not_found();
-        if (wait_after_message()) return PathResult::leave;
+        wait_key();  // any key, Esc too: the dialog again
         continue;
       }
       set_path(data_path, typed);
@@ -434,13 +436,16 @@ void file_save_as(int) {
       if (key_code == KEY_F9) {
         KeptScreen with_name(slot_level2);
         std::vector<std::string> files;
+        // The directory is the data path's list: going back from it, or
+        // from its "File not found.", is going back to the path dialog.
         const PathResult r = choose_data_path(PathMode::list_only, files, with_name);
         if (r == PathResult::leave) return;
-        if (r == PathResult::go_back) continue;
+        if (r == PathResult::go_back) break;
         DirWindow w;
         const int i = pick_file(slot_level3, with_name, files, w);
         if (i == pick_esc) return;
-        if (i >= 0) base = file_base(files[static_cast<size_t>(i)]);
+        if (i == pick_alt) break;
+        base = file_base(files[static_cast<size_t>(i)]);
         continue;
       }
       if (key_code != KEY_ENTER) continue;

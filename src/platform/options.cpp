@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "platform/backup.h"
 #include "platform/printer.h"
 
 #ifndef MARLO_VERSION
@@ -138,6 +139,7 @@ void set_host_defaults(Config& cfg) {
   cfg.drives['C'] = home_dir();
   cfg.printer = printer_ready("|lp") == 1 ? "|lp" : "";
   cfg.help_install = find_help_install();
+  cfg.backup_dir = default_backup_dir();
 }
 
 int load_config(int argc, char** argv, Config& cfg, std::string& out, const CommandHook& add_commands) {
@@ -162,6 +164,10 @@ int load_config(int argc, char** argv, Config& cfg, std::string& out, const Comm
   app.add_option("--help_install,--help-install", cfg.help_install, "The installed help file MARLO.HLP")
       ->capture_default_str();
   app.add_option("--trace", cfg.trace, "Write a trace of the serial line to FILE")->type_name("FILE");
+  app.add_option("--backup_dir,--backup-dir", cfg.backup_dir,
+                 "Keep a copy of every image read from or written to a radio in DIR (empty: none)")
+      ->type_name("DIR")
+      ->capture_default_str();
   // The default is not shown: the access code opens the hidden mode.
   app.add_option("--access_code,--access-code", cfg.access_code, "Code that opens the memory map mode");
 
@@ -225,6 +231,7 @@ int load_config(int argc, char** argv, Config& cfg, std::string& out, const Comm
   }
   cfg.help_install = expand_home(cfg.help_install);
   cfg.trace = expand_home(cfg.trace);
+  cfg.backup_dir = expand_home(cfg.backup_dir);
   if (!cfg.printer.empty() && cfg.printer[0] != '|') cfg.printer = expand_home(cfg.printer);
   return -1;
 }

@@ -324,6 +324,49 @@ TEST_F(FilesTest, SaveAsChecksThePathInItsOrder) {
   }
 }
 
+// After a refused path every key, Esc too, shows the path dialog again; only
+// "Disk full." and "File not found." leave the command on Esc.
+TEST_F(FilesTest, EscAfterAPathMessageLeavesOnlyWhereThatMessageSaysSo) {
+  std::string small = t.mkdirs("A/SMALL");
+  const bool full = t.mount_small(small);
+  if (full) test::fill_up(small);
+  t.mkdirs("A/EMPTY");
+  struct Case {
+    void (*cmd)(int);
+    const char* path;
+    const char* message;
+    bool needs_full_disk;
+    bool esc_leaves;
+  } cases[] = {
+      {file_load, "B", "Input Drive Name. Hit any key.", false, false},
+      {file_load, "B:\\", "Drive or Path not found.", false, false},
+      {file_load, "A:\\NOPE", "Drive or Path not found.", false, false},
+      {file_load, "A:\\EMPTY", "File not found. Hit any key.", false, true},
+      {file_save_as, "B", "Input Drive Name. Hit any key.", false, false},
+      {file_save_as, "B:\\NOPE", "Drive or Path not found.", false, false},
+      {file_save_as, "A:\\NOPE", "Drive or Path not found.", false, false},
+      {file_save_as, "A:\\SMALL", "Disk full. Hit any key.", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.message) + " after " + c.path);
+    if (c.needs_full_disk && !full) continue;
+    h.run([cmd = c.cmd] { cmd(0); });
+    enter_path(c.path);
+    ASSERT_TRUE(screen_has(c.message)) << h.text(12);
+    h.esc();
+    ASSERT_EQ(h.finished(), c.esc_leaves);
+    if (!c.esc_leaves) {
+      EXPECT_EQ(h.text(7, 18, 18), "Setup Drive & Path");
+      EXPECT_EQ(h.text(9, 13, 13), "A:\\MARLO\\DATA");
+      EXPECT_FALSE(screen_has(c.message));
+      h.esc();
+      ASSERT_TRUE(h.finished());
+    }
+    EXPECT_EQ(key_code, KEY_ESC);
+    EXPECT_EQ(std::string(data_path), "A:\\MARLO\\DATA");
+  }
+}
+
 // --- the directory window -------------------------------------------------
 
 TEST_F(FilesTest, DirectoryWindowPagesThroughTheNames) {
@@ -492,6 +535,34 @@ TEST_F(FilesTest, SaveAsTakesATypedNameOrOneFromTheDirectory) {
   EXPECT_EQ(get_file(data + "/NEWONE.B34"), encoded(512));
   EXPECT_EQ(get_file(data + "/PICKED.B34"), "old");
   EXPECT_EQ(field_text(edit.file_name), "NEWONE.B34");
+}
+
+// The directory of the save As name box is a list of the data path: Alt
+// there, and a key after "File not found.", go back to the path dialog.
+TEST_F(FilesTest, SaveAsDirectoryGoesBackToThePathDialog) {
+  h.run([] { file_save_as(); });
+  h.enter();  // the data path, empty: fine for save As
+  ASSERT_EQ(h.text(5, 36, 14), "Save File Name");
+  h.fkey(9);
+  EXPECT_EQ(h.text(12, 26, 28), "File not found. Hit any key.");
+  h.type("x");
+  EXPECT_EQ(h.text(7, 18, 18), "Setup Drive & Path");
+  EXPECT_EQ(h.text(7, 45, 3), "   ");  // the name box is gone
+  EXPECT_EQ(h.text(9, 13, 13), "A:\\MARLO\\DATA");
+
+  put_file(data + "/ONE.B34", "1");
+  h.enter();
+  h.fkey(9);
+  ASSERT_EQ(h.text(11, 46, 7), "ONE.B34");
+  h.alt_tap();
+  EXPECT_EQ(h.text(7, 18, 18), "Setup Drive & Path");
+  EXPECT_EQ(h.text(7, 45, 3), "   ");
+  EXPECT_EQ(h.text(9, 47, 9), "         ");  // the directory window is gone
+  h.enter();
+  EXPECT_EQ(h.text(5, 36, 14), "Save File Name");
+  h.esc();
+  EXPECT_TRUE(h.finished());
+  EXPECT_FALSE(host_exists(data + "/MARLO.B34"));
 }
 
 // The help viewer left with Esc asks for the main screen: the dialog that
