@@ -1,7 +1,7 @@
 # Bash completion for marlo's commands: source this file.
 _marlo() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
-  local commands="info diff export import export-csv import-csv read write verify ports"
+  local commands="info diff export import export-csv import-csv read write verify ports report"
   if ((COMP_CWORD == 1)); then
     COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
     return

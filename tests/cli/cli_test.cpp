@@ -77,6 +77,17 @@ TEST_F(Cli, InfoShowsTheModelAndEveryProgrammedChannel) {
   EXPECT_NE(r.out.find("1/2      GR 1  CH 2  460.00000"), std::string::npos);
 }
 
+TEST_F(Cli, ReportIsThePrintedReport) {
+  Ran r = run_marlo({"report", p("SET.F14"), "-o", p("report.prn")});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string report = slurp(p("report.prn"));
+  EXPECT_NE(report.find("452SS160F"), std::string::npos);
+  EXPECT_NE(report.find("451.02500"), std::string::npos);
+  EXPECT_NE(report.find("\n\r"), std::string::npos);  // the printer's line ends
+  EXPECT_EQ(run_marlo({"report", p("SET.F14")}).out, report);
+  EXPECT_EQ(run_marlo({"report", p("NONE.F14")}).status, 2);
+}
+
 TEST_F(Cli, DiffNamesFieldsAsAPersonReadsThem) {
   std::string text = sample_text;
   text.replace(text.find("451.02500"), 9, "451.05000");
@@ -116,7 +127,7 @@ TEST_F(Cli, BadDataFilesAreRefusedByEveryCommand) {
     for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
              {"info", c.file}, {"diff", c.file, p("SET.F14")}, {"export", c.file}, {"export-csv", c.file},
              {"write", c.file, "--port", "/dev/null"}, {"verify", c.file, "--port", "/dev/null"},
-             {"import-csv", p("x.csv"), c.file}}) {
+             {"import-csv", p("x.csv"), c.file}, {"report", c.file}}) {
       if (args[0] == "import-csv") put(p("x.csv"), "channel,receive\r\n1/1,451.0\r\n");
       Ran r = run_marlo(args);
       EXPECT_EQ(r.status, 2) << args[0] << " " << c.file;
@@ -227,7 +238,7 @@ TEST_F(Cli, ExportWarnsWhenTheTextCannotHoldTheFile) {
 
 TEST(CliCommandLine, EverySubcommandHasHelpAndTheAccessCodeStillWorks) {
   for (const char* cmd : {"info", "diff", "export", "import", "export-csv", "import-csv", "read", "write", "verify",
-                          "ports"}) {
+                          "ports", "report"}) {
     Ran r = run_marlo({cmd, "--help"});
     EXPECT_EQ(r.status, 0) << cmd;
     EXPECT_NE(r.out.find("Usage:"), std::string::npos) << cmd;
