@@ -6,8 +6,10 @@
 // machine (parallel ctest, the sanitizer build) only makes a test slower,
 // never wrong. Every server has a socket of its own, never reused, so a
 // server still shutting down can never answer for the next one.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -173,6 +175,22 @@ class Tmux {
   // reach the shell, in the terminal's normal mode.
   bool wait_for_shell() {
     return poll_until([&] { return display("#{pane_current_command}") == shell_name_ + "\n"; });
+  }
+
+  // True once the program in the pane has rung the bell (the flag stays).
+  bool bell_rung() { return display("#{window_bell_flag}") == "1\n"; }
+
+  // Bytes typed into the pane that no program has read yet; -1 when that
+  // cannot be told.
+  int pending_input() {
+    std::string tty = display("#{pane_tty}");
+    if (!tty.empty() && tty.back() == '\n') tty.pop_back();
+    int fd = ::open(tty.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    int n = -1;
+    if (::ioctl(fd, FIONREAD, &n) != 0) n = -1;
+    ::close(fd);
+    return n;
   }
 
   void keys(const std::string& k) {
