@@ -2,7 +2,8 @@
 # Installs the Debian packages the build and the tests need, when missing.
 set -euo pipefail
 pkgs=(cmake g++ make pkg-config libncurses-dev libcli11-dev libvterm-dev
-      libgtest-dev libgmock-dev libbenchmark-dev tmux)
+      libgtest-dev libgmock-dev libbenchmark-dev tmux
+      zsh)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -126,14 +126,18 @@ class Tmux {
   // but a home directory, a path, the shell and the terminal tmux gives the
   // pane. Its prompt is "e2e$ ". A server that does not start is tried again
   // on a new socket; what tmux said each time goes to the test's output.
-  bool start_shell(int cols = 80, int rows = 25, const std::string& shell = "/bin/sh") {
+  // env: more NAME=value words for the environment, shell-quoted.
+  bool start_shell(int cols = 80, int rows = 25, const std::string& shell = "/bin/sh", const std::string& env = "") {
     shell_name_ = fs::path(shell).filename().string();
     std::string cmd = "env -i HOME=" + quote(fresh_.home.string()) + " PATH=/usr/local/bin:/usr/bin:/bin SHELL=" +
-                      quote(shell) + " TERM=screen-256color PS1='e2e$ ' " + quote(shell);
+                      quote(shell) + " TERM=screen-256color PS1='e2e$ ' " + env + " " + quote(shell);
     for (int attempt = 1; attempt <= 5; ++attempt) {
       if (attempt > 1) {
         stop_server();
         socket_ = next_socket();
+        // A machine short of processes or terminals for a moment: give it
+        // longer each time.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500 * (attempt - 1)));
       }
       int status = -1;
       std::string err;
