@@ -14,3 +14,6 @@ for cfg in release asan; do
   echo "== tests ($cfg)"
   (cd "$dir" && ctest --output-on-failure -j"$jobs" --timeout 300)
 done
+# Every fuzz target for a few seconds from its corpus: a regression run.
+echo "== fuzz targets"
+"$here/tools/fuzz.sh" 3

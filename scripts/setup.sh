@@ -3,7 +3,9 @@
 set -euo pipefail
 pkgs=(cmake g++ make pkg-config libncurses-dev libcli11-dev libvterm-dev
       libgtest-dev libgmock-dev libbenchmark-dev tmux
-      zsh)
+      libtomlplusplus-dev
+      zsh                     # the DOS shell's end-to-end test
+      clang libclang-rt-dev)  # clang and libFuzzer: the fuzz targets
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

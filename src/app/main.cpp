@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "cli/cli.h"
 #include "platform/config.h"
 #include "platform/drives.h"
 #include "platform/options.h"
@@ -12,10 +13,20 @@
 int main(int argc, char** argv) {
   using namespace marlo;
   std::string out;
-  int rc = load_config(argc, argv, config(), out);
+  CliOptions cli;
+  int rc = load_config(argc, argv, config(), out, cli_commands(cli));
   if (rc >= 0) {
     std::fputs(out.c_str(), rc == 0 ? stdout : stderr);
     return rc;
+  }
+  // A subcommand runs without the full screen.
+  if (!cli.command.empty()) {
+    RealClock clock;
+    sys().clock = &clock;
+    cli.config = &config();
+    int status = cli_run(cli);
+    sys() = Services{};
+    return status;
   }
   // The DOS drives, and on the first start drive A:'s default directories.
   drives_set(config().drives);

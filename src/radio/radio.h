@@ -104,6 +104,7 @@ struct Channel {
   std::array<char, 15> channel_name{};   // Full: 12 characters + zero
 
   bool programmed() const { return rx_word != word_none; }
+  bool operator==(const Channel&) const = default;
 };
 
 // The edit data: all programming data of the current radio set.
@@ -175,6 +176,8 @@ struct EditData {
   uint8_t current_group = 0;
   uint8_t page_top = 0;
   uint8_t cursor_row = 0;
+
+  bool operator==(const EditData&) const = default;
 };
 
 // The memory image: radio EEPROM, then control head EEPROM.
