@@ -16,6 +16,7 @@ struct Config {
   std::string trace;                      // serial trace file; empty: none
   std::map<char, std::string> drives;     // 'A' -> host directory
   std::vector<std::string> args;          // arguments that are not options
+  bool recover = false;                   // --recover: list the recovery folder and end
 };
 
 // The configuration in force; defaults until start-up reads it.
