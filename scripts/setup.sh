@@ -3,6 +3,7 @@
 set -euo pipefail
 pkgs=(cmake g++ make pkg-config libncurses-dev libcli11-dev libvterm-dev
       libgtest-dev libgmock-dev libbenchmark-dev tmux
+      libtomlplusplus-dev
       clang libclang-rt-dev)  # clang and libFuzzer: the fuzz targets
 missing=()
 for p in "${pkgs[@]}"; do

@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "app/recovery.h"
+#include "cli/cli.h"
 #include "platform/config.h"
 #include "platform/drives.h"
 #include "platform/options.h"
@@ -13,7 +14,8 @@
 int main(int argc, char** argv) {
   using namespace marlo;
   std::string out;
-  int rc = load_config(argc, argv, config(), out);
+  CliOptions cli;
+  int rc = load_config(argc, argv, config(), out, cli_commands(cli));
   if (rc >= 0) {
     std::fputs(out.c_str(), rc == 0 ? stdout : stderr);
     return rc;
@@ -21,6 +23,15 @@ int main(int argc, char** argv) {
   if (config().recover) {
     std::fputs(recovery_listing().c_str(), stdout);
     return 0;
+  }
+  // A subcommand runs without the full screen.
+  if (!cli.command.empty()) {
+    RealClock clock;
+    sys().clock = &clock;
+    cli.config = &config();
+    int status = cli_run(cli);
+    sys() = Services{};
+    return status;
   }
   // The DOS drives, and on the first start drive A:'s default directories.
   drives_set(config().drives);

@@ -214,9 +214,12 @@ Step step_head(ModelChoice& w) {
 int check_model_change(const ModelChoice& next) {
   if (model_change_keeps_data(next)) {
     if (choice_box(slot_summary, summary_box(next, true), 0, help_topic_model) != 1) return 0;
-    // A second radio added to an unchanged first one gets its band's defaults.
-    if (edit.band_config == 0 && next.band_config == 1 && next.radio_band[0] == edit.radio_band[0] &&
-        next.band_range[0] == edit.band_range[0])
+    // A second radio added to an unchanged first one gets its band's
+    // defaults; so does one on a band of its own whatever radio 1 did, as a
+    // radio never works with another band's step and IF.
+    if (edit.band_config == 0 && next.band_config == 1 &&
+        ((next.radio_band[0] == edit.radio_band[0] && next.band_range[0] == edit.band_range[0]) ||
+         next.radio_band[1] != edit.radio_band[1]))
       apply_band_defaults(next.radio_band[1], 1);
     return 1;
   }

@@ -38,7 +38,9 @@ constexpr std::array<const char*, 18> patterns = {
 
 constexpr int64_t free_space_min = 5000;  // bytes a save As needs on the drive
 
-const PathBox data_path_box{9, "Setup Drive & Path", help_topic_file};
+// A refused data path always comes back to the dialog; only "Disk full." and
+// "File not found." may be left with Esc.
+const PathBox data_path_box{9, "Setup Drive & Path", help_topic_file, false};
 
 // The directory window: 10 names of the list, one selected.
 constexpr int dir_left = 43, dir_top = 8, dir_width = 17, dir_height = 14;
@@ -61,6 +63,40 @@ void put_input(std::string_view text) {
 }
 
 std::string current_extension() { return model_extension(edit.model_type, edit.radio_band[0]); }
+
+bool is_data_extension(std::string_view ext) {
+  for (const char* pattern : patterns)
+    if (ext == pattern + 1) return true;
+  return false;
+}
+
+// The extension a file of the set takes: the current model's; for a set
+// whose radio-1 band has no extension (a band the program does not know,
+// read from an image), the data file extension its file name already has,
+// from the file it was loaded from or last saved as, so that the file can be
+// listed and loaded again. Empty when there is neither.
+std::string save_extension() {
+  std::string ext = current_extension();
+  if (!ext.empty()) return ext;
+  const std::string name = field_text(edit.file_name);
+  const size_t dot = name.find('.');
+  if (dot == std::string::npos) return "";
+  for (size_t i = dot; i < name.size(); ++i)
+    if (name[i] >= 'a' && name[i] <= 'z') ext += static_cast<char>(name[i] - 'a' + 'A');
+    else ext += name[i];
+  return is_data_extension(ext) ? ext : "";
+}
+
+// A file without a data file extension could never be listed again: the
+// save is refused with a message instead. Returns with the picture kept in
+// under shown again.
+void refuse_save(KeptScreen& under) {
+  show_box(msg_slot, make_box(20, 8, 40, 7, attr_msg_red,
+                              {{10, 36, "ERROR !"}, {11, 29, "Radio band not known."}, {12, 28, "Not saved. Hit any key."}},
+                              {}, 2));
+  wait_key();
+  under.back();
+}
 
 // "Save File Name :", "Load File Name :" or "Delete File Name :" with the name.
 Box confirm_box(const char* label, int name_col, const std::string& name) {
@@ -130,7 +166,7 @@ PathResult choose_data_path(PathMode mode, std::vector<std::string>& list, KeptS
       }
       if (there != HostFileResult::ok) {
         msg_path_not_found();
-        if (wait_after_message()) return PathResult::leave;
+        wait_key();  // any key, Esc too: the dialog again
         continue;
       }
       set_path(data_path, typed);
@@ -401,15 +437,21 @@ int confirm_clear_all(int slot, int help_topic) {
 }
 
 void file_new(int) {
+  const std::string ext = save_extension();  // before the reset forgets the old name
   if (confirm_clear_all(slot_level2, help_topic_file) != 1) return;
-  set_field(edit.file_name, "MARLO" + current_extension());
+  set_field(edit.file_name, "MARLO" + ext);
 }
 
 void file_load(int) { pick_and_confirm("Load File Name :", 1, load_file); }
 
 void file_save(int) {
   KeptScreen start(slot_start);
-  confirm_and_write(start, file_base(field_text(edit.file_name)) + current_extension(), false);
+  const std::string ext = save_extension();
+  if (ext.empty()) {
+    refuse_save(start);
+    return;
+  }
+  confirm_and_write(start, file_base(field_text(edit.file_name)) + ext, false);
 }
 
 void file_save_as(int) {
@@ -434,13 +476,16 @@ void file_save_as(int) {
       if (key_code == KEY_F9) {
         KeptScreen with_name(slot_level2);
         std::vector<std::string> files;
+        // The directory is the data path's list: going back from it, or
+        // from its "File not found.", is going back to the path dialog.
         const PathResult r = choose_data_path(PathMode::list_only, files, with_name);
         if (r == PathResult::leave) return;
-        if (r == PathResult::go_back) continue;
+        if (r == PathResult::go_back) break;
         DirWindow w;
         const int i = pick_file(slot_level3, with_name, files, w);
         if (i == pick_esc) return;
-        if (i >= 0) base = file_base(files[static_cast<size_t>(i)]);
+        if (i == pick_alt) break;
+        base = file_base(files[static_cast<size_t>(i)]);
         continue;
       }
       if (key_code != KEY_ENTER) continue;
@@ -448,7 +493,12 @@ void file_save_as(int) {
         beep(1);  // a file needs a name
         continue;
       }
-      if (confirm_and_write(with_path, base + current_extension(), true) != SaveEnd::again) return;
+      const std::string ext = save_extension();
+      if (ext.empty()) {
+        refuse_save(with_path);
+        return;
+      }
+      if (confirm_and_write(with_path, base + ext, true) != SaveEnd::again) return;
     }
   }
 }

@@ -72,13 +72,13 @@ bool read_path(KeptScreen& under, int slot, const PathBox& box, std::string_view
     if (key_code != KEY_ENTER) continue;
     if (!normalise_path()) {
       msg_input_drive();
-      if (wait_after_message()) return false;
+      if (wait_after_message() && box.esc_after_message_leaves) return false;
       continue;
     }
     const char drive = input_buf[0];
     if ((drive == 'B' || drive == 'b') && floppy_count(config()) < 2) {
       msg_path_not_found();
-      if (wait_after_message()) return false;
+      if (wait_after_message() && box.esc_after_message_leaves) return false;
       continue;
     }
     return true;

@@ -52,6 +52,14 @@ bool wait_within_retry(SerialLine& line, SerialWait what) {
   return within_retry(line);
 }
 
+// The rest of a block comes at the line's pace, one byte every 2.3 ms:
+// sleep through most of it (at most 100 ms at a time) rather than wake for
+// every byte.
+void pace_rest(SerialLine& line, int missing) {
+  int ms = std::min(static_cast<int>((missing - 1) * serial_byte_ms), 100);
+  if (ms > 0) line.port->wait(SerialWait::pause, ms);
+}
+
 }  // namespace
 
 uint32_t ticks_between(uint64_t from_ms, uint64_t to_ms) {
@@ -126,7 +134,10 @@ int serial_receive(SerialLine& line, int count) {
       line.last_ms = now_ms();
       // The rest is not there yet: wait for it before asking again. A byte
       // that comes only after the retry limit is too late here as well.
-      if (i < count && !wait_within_retry(line, SerialWait::receive)) return give_up(line, "received");
+      if (i < count) {
+        pace_rest(line, count - i);
+        if (!wait_within_retry(line, SerialWait::receive)) return give_up(line, "received");
+      }
     } else if (n < 0) {
       return -1;
     } else if (!wait_within_retry(line, SerialWait::receive)) {

@@ -14,6 +14,7 @@ struct Config {
   std::string printer;                    // LPT1: a path, or "|command"
   std::string help_install;               // where the installed MARLO.HLP is
   std::string trace;                      // serial trace file; empty: none
+  std::string backup_dir;                 // copies of every image read or written; empty: none
   std::map<char, std::string> drives;     // 'A' -> host directory
   std::vector<std::string> args;          // arguments that are not options
   bool recover = false;                   // --recover: list the recovery folder and end

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "platform/backup.h"
 #include "platform/printer.h"
 #include "platform/recovery.h"
 
@@ -141,9 +142,10 @@ void set_host_defaults(Config& cfg) {
   cfg.drives['C'] = home_dir();
   cfg.printer = printer_ready("|lp") == 1 ? "|lp" : "";
   cfg.help_install = find_help_install();
+  cfg.backup_dir = default_backup_dir();
 }
 
-int load_config(int argc, char** argv, Config& cfg, std::string& out) {
+int load_config(int argc, char** argv, Config& cfg, std::string& out, const CommandHook& add_commands) {
   set_host_defaults(cfg);
   out.clear();
 
@@ -168,6 +170,10 @@ int load_config(int argc, char** argv, Config& cfg, std::string& out) {
                "List the edit data kept when the terminal was lost (" + recovery_dir() + ")")
       ->configurable(false);
   app.add_option("--trace", cfg.trace, "Write a trace of the serial line to FILE")->type_name("FILE");
+  app.add_option("--backup_dir,--backup-dir", cfg.backup_dir,
+                 "Keep a copy of every image read from or written to a radio in DIR (empty: none)")
+      ->type_name("DIR")
+      ->capture_default_str();
   // The default is not shown: the access code opens the hidden mode.
   app.add_option("--access_code,--access-code", cfg.access_code, "Code that opens the memory map mode");
 
@@ -185,11 +191,15 @@ int load_config(int argc, char** argv, Config& cfg, std::string& out) {
     drive_options.push_back(app.add_option(name, drive_opts[static_cast<char>(std::toupper(l))])->group(""));
   }
   app.add_option("code", cfg.args, "Compared with access_code: the right code opens the memory map");
+  if (add_commands) add_commands(app);
 
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
-    out = app.help();
+    // The help of the subcommand that was asked about, else the program's.
+    const CLI::App* asked = &app;
+    for (const CLI::App* sub : app.get_subcommands()) asked = sub;
+    out = asked->help();
     return 0;
   } catch (const CLI::CallForVersion&) {
     out = app.version() + "\n";
@@ -202,7 +212,9 @@ int load_config(int argc, char** argv, Config& cfg, std::string& out) {
     out = "marlo: " + file + ": " + what + "\n";
     return 2;
   } catch (const CLI::ParseError& e) {
-    out = std::string("marlo: ") + e.what() + "\nRun 'marlo --help' for the options.\n";
+    std::string cmd = "marlo";
+    for (const CLI::App* sub : app.get_subcommands()) cmd += " " + sub->get_name();
+    out = std::string("marlo: ") + e.what() + "\nRun '" + cmd + " --help' for the options.\n";
     return 2;
   }
 
@@ -225,6 +237,7 @@ int load_config(int argc, char** argv, Config& cfg, std::string& out) {
   }
   cfg.help_install = expand_home(cfg.help_install);
   cfg.trace = expand_home(cfg.trace);
+  cfg.backup_dir = expand_home(cfg.backup_dir);
   if (!cfg.printer.empty() && cfg.printer[0] != '|') cfg.printer = expand_home(cfg.printer);
   return -1;
 }

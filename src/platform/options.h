@@ -1,17 +1,25 @@
 #pragma once
 // The configuration: $XDG_CONFIG_HOME/marlo/marlo.ini (~/.config/marlo/marlo.ini)
 // and the command-line options of the same names.
+#include <functional>
 #include <string>
 
 #include "platform/config.h"
 
+namespace CLI {
+class App;
+}
+
 namespace marlo {
+
+// Adds subcommands to the command line before it is read.
+using CommandHook = std::function<void(CLI::App&)>;
 
 // Fills cfg from its defaults, the configuration file and the command line,
 // in that order (the command line wins). Returns -1 when the program should
 // run; otherwise the exit status (0 after --help or --version, 2 after an
 // error), with the text to print in out (help, version or the error).
-int load_config(int argc, char** argv, Config& cfg, std::string& out);
+int load_config(int argc, char** argv, Config& cfg, std::string& out, const CommandHook& add_commands = {});
 
 // The configuration file read when --config does not name another.
 std::string config_file_path();

@@ -46,6 +46,24 @@ class PrinterSink {
   bool failed_ = false;
 };
 
+// How a whole print run ended.
+enum class PrintResult : uint8_t {
+  ok,
+  not_ready,  // the path cannot be opened or the command cannot be started
+  failed,     // a write failed (a full disk, a device error) or the command
+              // ended with an error; detail says why
+};
+
+// One print run as one job: a file or device gets the bytes in one appended
+// write, a command gets them all on one standard input and is waited for.
+// A regular file that cannot take the whole run is cut back to the size it
+// had, so a failed run adds nothing and loses nothing printed before. On
+// failure, detail holds one line for the user: the first line the command
+// wrote to its error output, or else what went wrong.
+PrintResult printer_run(const std::string& setting, const uint8_t* bytes, size_t n, std::string* detail = nullptr);
+// The same on the printer setting in force.
+PrintResult platform_print(const uint8_t* bytes, size_t n, std::string* detail = nullptr);
+
 // The words of a "|command" setting without its bar, split at blanks.
 std::vector<std::string> printer_command_words(const std::string& setting);
 

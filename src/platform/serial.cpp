@@ -1,5 +1,7 @@
 #include "platform/serial.h"
 
+#include "platform/ports.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -129,7 +131,8 @@ class FdPort : public SerialPort {
 std::unique_ptr<SerialPort> open_serial_device(const std::string& path, std::string* error) {
   int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    set_error(error, "cannot open " + path);
+    const int e = errno;
+    if (error) *error = "cannot open " + path + ": " + port_trouble(path, e);
     return nullptr;
   }
   if (!isatty(fd)) {

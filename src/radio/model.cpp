@@ -184,10 +184,15 @@ void build_model_code(EditData& d) {
   d.model_id[7] = 'M';
 
   // The file keeps its base (before the first ".", at most 8 characters).
+  // A radio-1 band without an extension of its own leaves the extension the
+  // name has: a file saved under that name can still be listed and loaded.
   const std::string name = field_text(d.file_name);
-  std::string base = name.substr(0, name.find('.'));
+  const size_t dot = name.find('.');
+  std::string base = name.substr(0, dot);
   if (base.size() > 8) base.resize(8);
-  set_field(d.file_name, base + model_extension(d.model_type, d.radio_band[0]));
+  std::string ext = model_extension(d.model_type, d.radio_band[0]);
+  if (ext.empty() && dot != std::string::npos) ext = name.substr(dot, 4);
+  set_field(d.file_name, base + ext);
 }
 
 bool model_defined(const EditData& d) {
@@ -246,9 +251,11 @@ void apply_model_choice(const ModelChoice& c, EditData& d) {
   d.scrambler_fitted = c.scrambler_fitted;
   d.config_code = static_cast<uint8_t>(d.band_config * 2 + d.head_config);
   build_model_code(d);
+  // A key keeps its function while the key editor offers it on the new
+  // model: Intercom needs a second control head, Alphanumeric channel names.
   for (auto& k : d.key_func) {
-    if (k == KF_INTERCOM && d.model_type == MODEL_BASIC_32) k = KF_NOT_USED;
-    if (k == KF_TALK_AROUND && d.head_config == 0) k = KF_NOT_USED;
+    if (k == KF_INTERCOM && d.head_config == 0) k = KF_NOT_USED;
+    if (k == KF_ALPHANUMERIC && (d.model_type == MODEL_BASIC_32 || d.model_type == MODEL_BASIC_99)) k = KF_NOT_USED;
   }
 }
 

@@ -279,7 +279,8 @@ ModelChoice current_model_choice(const EditData& d = edit);
 // True when the data of the current set survives the change to `next`.
 bool model_change_keeps_data(const ModelChoice& next, const EditData& d = edit);
 // Stores the choice, rebuilds the model code and drops the key functions the
-// new model lacks (Intercom on Basic 32ch, Talk Around on a single head).
+// new model lacks (Intercom on a single head, Alphanumeric on a model
+// without channel names).
 void apply_model_choice(const ModelChoice& c, EditData& d = edit);
 
 // ---- revert lists (scan information) -----------------------------------

@@ -153,6 +153,15 @@ Box msg_print_complete_box() {
   return make_box(27, 13, 36, 5, attr_window, {{15, 29, "Print Out Complete. Hit any key."}});
 }
 
+Box msg_print_error_box(std::string_view why) {
+  std::string line(why.substr(0, 36));
+  return make_box(20, 8, 40, 9, attr_msg_red,
+                  {{10, 36, "ERROR !"},
+                   {12, 27, "Print error. Hit any key."},
+                   {14, 20 + (40 - static_cast<int>(line.size())) / 2, line}},
+                  {}, 2);
+}
+
 Box msg_write_warning_box(int reason) {
   Box b = make_box(20, 8, 40, 12, attr_msg_yel, {{10, 35, "WARNING !"}}, ok_cancel(17, 30));
   if (reason == -3) b.texts.push_back({12, 22, "Model Type Mismatch. Over Write OK ?"});

@@ -7,6 +7,7 @@
 // msg_* shows stays on the screen; the caller waits for its key and puts its
 // own picture back.
 #include <cstdint>
+#include <string_view>
 
 #include "ui/window.h"
 
@@ -60,6 +61,10 @@ void line_error_no_scrambler();
 // --- Boxes drawn into a slot the caller has opened (the caller shows it) ---
 Box msg_now_printing_box();
 Box msg_print_complete_box();
+// A print run that failed half way (a full disk, a printer command that
+// ended with an error): "ERROR !", "Print error. Hit any key." and the
+// reason in one line (cut to the box). 2 beeps.
+Box msg_print_error_box(std::string_view why);
 Box msg_write_warning_box(int reason);  // -3 model type mismatch, -4 no data
 Box msg_link_error_box(int reason);     // -3 model type mismatch, other: no connection
 Box msg_transfer_done_box(int direction);  // 0 reading, 1 writing; 1 beep

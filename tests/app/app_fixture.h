@@ -14,6 +14,10 @@
 
 namespace marlo::test {
 
+// The key-help line of the channel screen as a new user first meets it
+// (cursor on the Receive cell of a Basic set).
+inline constexpr std::string_view channel_help = "  Arrows:Move  Enter:Input  F4:Freq Cpy  Alt:Goto Menu";
+
 // The box-drawing characters of expected screens, as code page 437 bytes.
 std::string cp437(std::string_view utf8);
 

@@ -95,7 +95,7 @@ TEST_F(MenuTest, EveryPullDownWithItsFirstItemHighlighted) {
     h.right();
     if (m == 0) {
       // File's pull-down is gone: its rows below the Model box show the frame.
-      expect_text(11, 0, "║          ");
+      expect_text(11, 0, "║    4     ");
       expect_attr(11, 0, 12, 0x0F);
     }
   }
@@ -151,7 +151,9 @@ TEST_F(MenuTest, WithTheAccessCodeProgramHasThreeItems) {
   expect_attr(4, 21, 16, select_attr);  // Up on Read: Memory map
   h.down();
   expect_attr(2, 21, 16, select_attr);
-  h.type("m");  // chosen: the command is not there yet, the menu stays
+  h.type("m");  // the memory map opens; Alt there comes back to the menu
+  expect_text(2, 20, "Memory Map  [EEPROM]");
+  h.alt_tap();
   expect_attr(4, 21, 16, select_attr);
   expect_text(0, 19, "│ Program │");
 }
@@ -163,8 +165,7 @@ TEST_F(MenuTest, HotLettersChooseAtOnceAndUnbuiltCommandsLeaveTheMenu) {
     const char* keys;
     int item;
   } cases[] = {
-      {0, "p", 5}, {2, "k", 0}, {2, "s", 1}, {2, "f", 2}, {2, "e", 3}, {3, "r", 0}, {3, "w", 1}, {5, "g", 0},
-      {5, "k", 1}, {5, "z", 1},  // no hot letter: nothing changes
+      {0, "p", 5}, {5, "z", 0},  // Print not yet; z: no hot letter, nothing changes
   };
   int open = 0;
   for (const auto& c : cases) {
@@ -189,7 +190,7 @@ TEST_F(MenuTest, CommandsStartAtOnceAndEscClosesTheMenuBar) {
       {0, 'n', 0}, {0, 'l', 1}, {0, 's', 2}, {0, 'a', 3}, {0, 'd', 4},
       // The Model menu opens on the model type, which Esc left as it was.
       {1, 'b', 0}, {1, 'a', 0}, {1, 's', 0}, {1, 'i', 0}, {1, 'f', 0}, {1, 'u', 0},
-      {4, 'c', 0}, {4, 'd', 1}, {4, 'h', 2},
+      {2, 'e', 3}, {4, 'c', 0}, {4, 'd', 1}, {4, 'h', 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(pulldowns()[c.menu].name) + " " + c.letter);
@@ -203,9 +204,9 @@ TEST_F(MenuTest, CommandsStartAtOnceAndEscClosesTheMenuBar) {
     for (int row = 0; row < 25; ++row) changed = changed || h.text(row) != before[row];
     EXPECT_TRUE(changed) << "the command showed something";
     // Esc in the command is the main screen: the menu bar closes too.
-    for (int i = 0; i < 4 && h.text(24, 0, 15) != "  Alt:Goto Menu"; ++i) h.esc();
+    for (int i = 0; i < 4 && h.text(24, 0, static_cast<int>(channel_help.size())) != channel_help; ++i) h.esc();
     expect_text(0, 0, "  File  Model");
-    expect_text(24, 0, "  Alt:Goto Menu");
+    expect_text(24, 0, channel_help);
     h.alt_tap();
     expect_pulldown(pulldowns()[c.menu], c.item);
   }
@@ -245,8 +246,15 @@ TEST_F(MenuTest, ModelMenuOpensOnTheModelType) {
 TEST_F(MenuTest, EscAndAltLeaveAndTheMenuIsRememberedForNextTime) {
   for (int way = 0; way < 2; ++way) {
     SCOPED_TRACE(way == 0 ? "Esc" : "Alt");
-    start_to_menu();
-    std::string before = h.text(5, 0);
+    start();
+    h.enter();
+    std::vector<std::string> screen;
+    std::vector<uint8_t> attrs;
+    for (int row = 1; row < 24; ++row) {
+      screen.push_back(h.text(row));
+      for (int col = 0; col < 80; ++col) attrs.push_back(h.attr_at(col, row));
+    }
+    h.alt_tap();
     h.right();
     h.right();
     h.down();
@@ -259,11 +267,10 @@ TEST_F(MenuTest, EscAndAltLeaveAndTheMenuIsRememberedForNextTime) {
     expect_text(0, 0, "  File  Model  Edit  Program  Setup");
     expect_attr(0, 0, 80, 0x70);
     for (int row = 1; row < 24; ++row) {
-      expect_text(row, 0, "║");
-      EXPECT_EQ(h.text(row, 1, 78), std::string(78, ' ')) << row;
-      expect_attr(row, 0, 80, 0x0F);
+      EXPECT_EQ(h.text(row), screen[row - 1]) << row;
+      for (int col = 0; col < 80; ++col) EXPECT_EQ(h.attr_at(col, row), attrs[(row - 1) * 80 + col]) << row << "," << col;
     }
-    expect_text(24, 0, "  Alt:Goto Menu");
+    expect_text(24, 0, channel_help);
     h.alt_tap();
     expect_pulldown(pulldowns()[2], 2);
     h.stop();
@@ -281,7 +288,9 @@ TEST_F(MenuTest, F1InTheHelpMenuChangesNothingElsewhereTheMenuStays) {
   expect_pulldown(pulldowns()[5], 0);
   EXPECT_EQ(h.beeps(), beeps);
   h.right();
-  h.fkey(1);  // File: the help viewer is not there yet, the menu stays
+  h.fkey(1);  // File: the help viewer, here without a help file
+  EXPECT_NE(h.text(12).find("Hit any key."), std::string::npos) << h.text(12);
+  h.enter();  // back to the menu as it was
   expect_pulldown(pulldowns()[0], 0);
   h.down();
   expect_pulldown(pulldowns()[0], 1);
@@ -299,13 +308,17 @@ TEST_F(MenuTest, KeysWithoutAMeaningAreIgnored) {
 }
 
 TEST_F(MenuTest, DosShellClosesTheMenuAndRestoresTheChannelScreen) {
-  start_to_menu();
+  start();
+  h.enter();
+  std::vector<std::string> before;
+  for (int row = 1; row < 12; ++row) before.push_back(h.text(row, 1, 20));
+  h.alt_tap();
   h.type("o");
   EXPECT_FALSE(h.finished());
   EXPECT_FALSE(h.suspended());
   expect_text(0, 0, "  File  Model  Edit  Program  Setup");
-  for (int row = 1; row < 12; ++row) EXPECT_EQ(h.text(row, 1, 20), std::string(20, ' ')) << row;
-  expect_text(24, 0, "  Alt:Goto Menu");
+  for (int row = 1; row < 12; ++row) EXPECT_EQ(h.text(row, 1, 20), before[row - 1]) << row;
+  expect_text(24, 0, channel_help);
   h.alt_tap();
   expect_pulldown(pulldowns()[0], 6);  // the menu is remembered on dOs
   exit_from_menu();
@@ -344,7 +357,7 @@ TEST_F(MenuTest, NewColoursReachThePicturesUnderTheMenu) {
     h.type("c");  // Color, with the default colours: back 1, border 2, menus 3
     if (way == 0) {
       h.esc();
-      expect_text(24, 0, "  Alt:Goto Menu");
+      expect_text(24, 0, channel_help);
     } else {
       h.alt_tap();
       h.alt_tap();  // the roles, then the mode box
@@ -355,7 +368,16 @@ TEST_F(MenuTest, NewColoursReachThePicturesUnderTheMenu) {
       h.esc();
     }
     expect_attr(0, 0, 80, 0x2F);
-    for (int row = 1; row < 24; ++row) expect_attr(row, 0, 80, 0x1F);
+    // The cursor's channel number on row 8 is in the highlight colour.
+    for (int row = 1; row < 24; ++row) {
+      if (row == 8) {
+        expect_attr(8, 0, 4, 0x1F);
+        expect_attr(8, 4, 2, 0x5F);
+        expect_attr(8, 6, 74, 0x1F);
+      } else {
+        expect_attr(row, 0, 80, 0x1F);
+      }
+    }
     expect_attr(24, 0, 80, 0x2F);
     // Exit keeps the colour mode in the setup file.
     h.alt_tap();

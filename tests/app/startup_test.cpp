@@ -41,9 +41,9 @@ TEST_F(AppTest, AnyKeyLeavesTheTitleEscAndModifierTapsToo) {
     expect_text(0, 0, "  File  Model  Edit  Program  Setup");
     expect_text(0, 73, "F1=Help");
     expect_attr(0, 0, 80, mono_border);
-    expect_text(1, 0, "║");
-    expect_text(1, 79, "║");
-    expect_text(24, 0, "  Alt:Goto Menu");
+    expect_text(1, 0, "╔");
+    expect_text(1, 79, "╗");
+    expect_text(24, 0, channel_help);
     expect_attr(24, 0, 80, mono_border);
     EXPECT_EQ(h.text(5, 24, 32), std::string(32, ' ')) << "title text left over";
     h.stop();
@@ -111,8 +111,8 @@ TEST_F(AppTest, ExitConfirmationWaysOfStaying) {
       expect_attr(11, 2, 7, 0x70);
     } else {
       expect_text(0, 0, "  File  Model");
-      expect_text(11, 0, "║          ");
-      expect_text(24, 0, "  Alt:Goto Menu");
+      expect_text(11, 0, "║    4     ");
+      expect_text(24, 0, channel_help);
     }
     EXPECT_TRUE(read_setup().empty());
     h.stop();
@@ -148,7 +148,7 @@ TEST_F(AppTest, WriteProtectedDirectoryKeepsTheProgramRunning) {
     } else {
       h.esc();
       expect_text(0, 0, "  File  Model");
-      expect_text(24, 0, "  Alt:Goto Menu");
+      expect_text(24, 0, channel_help);
     }
     EXPECT_EQ(h.text(12, 26, 27), std::string(27, ' '));
     EXPECT_FALSE(h.finished());

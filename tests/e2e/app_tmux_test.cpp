@@ -35,7 +35,7 @@ TEST(AppInTmux, NewUserStartsOpensTheMenuAndExits) {
     t.keys("x");
     ASSERT_TRUE(t.wait_for("Return to DOS !")) << t.screen();
     t.keys("Enter");
-    t.wait_for_shell();
+    ASSERT_TRUE(t.wait_for_shell()) << t.screen();
 
     // The program has ended and the shell takes commands again, with line
     // editing and echo as before.
@@ -95,7 +95,7 @@ TEST(AppInTmux, DosShellComesBackToTheChannelScreen) {
   t.keys("x");
   ASSERT_TRUE(t.wait_for("Return to DOS !")) << t.screen();
   t.keys("Enter");
-  t.wait_for_shell();
+  ASSERT_TRUE(t.wait_for_shell()) << t.screen();
   t.keys("'echo done-$((2+3))' Enter");
   EXPECT_TRUE(t.wait_for("done-5")) << t.screen();
 }

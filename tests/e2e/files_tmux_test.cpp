@@ -26,9 +26,7 @@ TEST(FilesInTmux, SaveThenLoadOnAFreshHome) {
   t.keys("s");
   ASSERT_TRUE(t.wait_for("Save File Name : MARLO.B34")) << t.screen();
   t.keys("o");
-  for (int i = 0; i < 200 && !fs::exists(data / "MARLO.B34"); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  ASSERT_TRUE(fs::exists(data / "MARLO.B34")) << t.screen();
+  ASSERT_TRUE(poll_until([&] { return fs::exists(data / "MARLO.B34"); })) << t.screen();
   EXPECT_EQ(fs::file_size(data / "MARLO.B34"), 512u);
   ASSERT_TRUE(t.wait_for("│ Load    │")) << t.screen();
 
@@ -42,8 +40,7 @@ TEST(FilesInTmux, SaveThenLoadOnAFreshHome) {
   ASSERT_TRUE(t.wait_for("Load File Name :   MARLO.B34")) << t.screen();
   t.keys("Enter");
   // Loaded: the menu is back, the dialogs are gone.
-  for (int i = 0; i < 200 && t.screen().find("Directory") != std::string::npos; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(t.wait_gone("Directory")) << t.screen();
   std::string s = t.screen();
   EXPECT_EQ(s.find("Directory"), std::string::npos) << s;
   EXPECT_NE(s.find("│ Load    │"), std::string::npos) << s;

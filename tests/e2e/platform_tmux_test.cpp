@@ -18,15 +18,15 @@ void start_marlo(Tmux& t, const Fresh& f) {
          " Enter");
 }
 
-// The process id start_marlo wrote, -1 when none came within about 5 s.
+// The process id start_marlo wrote, -1 when none came within the harness's
+// patience.
 pid_t marlo_pid(const Fresh& f) {
-  for (int i = 0; i < 100; ++i) {
+  pid_t pid = -1;
+  poll_until([&] {
     std::ifstream in(f.work / "pid");
-    pid_t pid = 0;
-    if (in >> pid && pid > 0) return pid;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return -1;
+    return in >> pid && pid > 0;
+  });
+  return pid > 0 ? pid : -1;
 }
 
 TEST(PlatformInTmux, SmallWindowAsksForALargerOneAndThePictureComesBack) {
@@ -56,7 +56,7 @@ TEST(PlatformInTmux, KilledProgramGivesTheTerminalBack) {
     pid_t pid = marlo_pid(f);
     ASSERT_GT(pid, 0);
     ::kill(pid, sig);
-    p.wait_for_shell();
+    ASSERT_TRUE(p.wait_for_shell()) << "signal " << sig << "\n" << p.screen();
     // The shell takes commands again: normal screen, cursor shown, line
     // editing and echo on.
     p.keys(quote("echo back-$((6*7)); stty -a | tr ' ;' '\\n\\n' | grep -x -e '-*icanon' -e '-*echo' | sed 's/^/mode:/'; echo done-$((5*5))") +

@@ -157,6 +157,59 @@ TEST_F(FilesTest, SaveKeepsTheLoadedBaseWithTheNewModelsExtension) {
   EXPECT_EQ(field_text(edit.file_name), "TEST.F34");
 }
 
+// A set whose radio-1 band the program does not know has no extension of its
+// own: it is saved under the extension of the file it came from, so that it
+// can be listed, loaded and deleted again; with none known it is not saved.
+TEST_F(FilesTest, ASetWithAnUnknownBandKeepsTheExtensionItWasLoadedWith) {
+  std::string bytes = encoded(512);
+  bytes[178] = static_cast<char>(bytes[178] | 0x30);  // radio 1: band bits 11
+  put_file(data + "/BAND3.B34", bytes);
+  ASSERT_EQ(read_data_file("BAND3.B34"), FILE_OK);
+  ASSERT_EQ(edit.radio_band[0], 255);
+  remove((data + "/BAND3.B34").c_str());
+
+  h.run([] { file_save(); });
+  EXPECT_EQ(h.text(10, 43, 10), "BAND3.B34 ");
+  h.type("O");
+  ASSERT_TRUE(h.finished());
+  EXPECT_EQ(host_names(data), (std::vector<std::string>{"BAND3.B34"}));
+  EXPECT_EQ(get_file(data + "/BAND3.B34"), encoded(512));
+  EXPECT_EQ(data_file_list(), (std::vector<std::string>{"BAND3.B34"}));
+
+  h.run([] { file_save_as(); });
+  h.enter();
+  h.type("COPY");
+  h.del();
+  h.enter();
+  EXPECT_EQ(h.text(10, 43, 9), "COPY.B34 ");
+  h.type("O");
+  ASSERT_TRUE(h.finished());
+  EXPECT_EQ(data_file_list(), (std::vector<std::string>{"BAND3.B34", "COPY.B34"}));
+
+  h.run([] { file_new(); });
+  h.type("O");
+  ASSERT_TRUE(h.finished());
+  EXPECT_EQ(field_text(edit.file_name), "MARLO.B34");
+
+  // No data file extension known at all: nothing is written.
+  set_field(edit.file_name, "NOEXT");
+  for (auto cmd : {file_save, file_save_as}) {
+    h.clear_beeps();
+    h.run([cmd] { cmd(0); });
+    if (cmd == file_save_as) {
+      h.enter();
+      h.enter();
+    }
+    EXPECT_TRUE(screen_has("Radio band not known.")) << h.text(11);
+    EXPECT_TRUE(screen_has("Not saved. Hit any key.")) << h.text(12);
+    EXPECT_EQ(h.beeps(), 2);
+    h.type("x");
+    ASSERT_TRUE(h.finished());
+  }
+  EXPECT_EQ(data_file_list(), (std::vector<std::string>{"BAND3.B34", "COPY.B34"}));
+  EXPECT_EQ(host_names(data).size(), 2u);
+}
+
 TEST_F(FilesTest, SaveToAWriteProtectedDiskShowsTheErrorAndEnds) {
   put_file(data + "/MARLO.B34", "old");
   if (!t.make_read_only(data)) drive_faults().read_only = true;
@@ -320,6 +373,49 @@ TEST_F(FilesTest, SaveAsChecksThePathInItsOrder) {
       h.esc();
     }
     ASSERT_TRUE(h.finished());
+    EXPECT_EQ(std::string(data_path), "A:\\MARLO\\DATA");
+  }
+}
+
+// After a refused path every key, Esc too, shows the path dialog again; only
+// "Disk full." and "File not found." leave the command on Esc.
+TEST_F(FilesTest, EscAfterAPathMessageLeavesOnlyWhereThatMessageSaysSo) {
+  std::string small = t.mkdirs("A/SMALL");
+  const bool full = t.mount_small(small);
+  if (full) test::fill_up(small);
+  t.mkdirs("A/EMPTY");
+  struct Case {
+    void (*cmd)(int);
+    const char* path;
+    const char* message;
+    bool needs_full_disk;
+    bool esc_leaves;
+  } cases[] = {
+      {file_load, "B", "Input Drive Name. Hit any key.", false, false},
+      {file_load, "B:\\", "Drive or Path not found.", false, false},
+      {file_load, "A:\\NOPE", "Drive or Path not found.", false, false},
+      {file_load, "A:\\EMPTY", "File not found. Hit any key.", false, true},
+      {file_save_as, "B", "Input Drive Name. Hit any key.", false, false},
+      {file_save_as, "B:\\NOPE", "Drive or Path not found.", false, false},
+      {file_save_as, "A:\\NOPE", "Drive or Path not found.", false, false},
+      {file_save_as, "A:\\SMALL", "Disk full. Hit any key.", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.message) + " after " + c.path);
+    if (c.needs_full_disk && !full) continue;
+    h.run([cmd = c.cmd] { cmd(0); });
+    enter_path(c.path);
+    ASSERT_TRUE(screen_has(c.message)) << h.text(12);
+    h.esc();
+    ASSERT_EQ(h.finished(), c.esc_leaves);
+    if (!c.esc_leaves) {
+      EXPECT_EQ(h.text(7, 18, 18), "Setup Drive & Path");
+      EXPECT_EQ(h.text(9, 13, 13), "A:\\MARLO\\DATA");
+      EXPECT_FALSE(screen_has(c.message));
+      h.esc();
+      ASSERT_TRUE(h.finished());
+    }
+    EXPECT_EQ(key_code, KEY_ESC);
     EXPECT_EQ(std::string(data_path), "A:\\MARLO\\DATA");
   }
 }
@@ -492,6 +588,34 @@ TEST_F(FilesTest, SaveAsTakesATypedNameOrOneFromTheDirectory) {
   EXPECT_EQ(get_file(data + "/NEWONE.B34"), encoded(512));
   EXPECT_EQ(get_file(data + "/PICKED.B34"), "old");
   EXPECT_EQ(field_text(edit.file_name), "NEWONE.B34");
+}
+
+// The directory of the save As name box is a list of the data path: Alt
+// there, and a key after "File not found.", go back to the path dialog.
+TEST_F(FilesTest, SaveAsDirectoryGoesBackToThePathDialog) {
+  h.run([] { file_save_as(); });
+  h.enter();  // the data path, empty: fine for save As
+  ASSERT_EQ(h.text(5, 36, 14), "Save File Name");
+  h.fkey(9);
+  EXPECT_EQ(h.text(12, 26, 28), "File not found. Hit any key.");
+  h.type("x");
+  EXPECT_EQ(h.text(7, 18, 18), "Setup Drive & Path");
+  EXPECT_EQ(h.text(7, 45, 3), "   ");  // the name box is gone
+  EXPECT_EQ(h.text(9, 13, 13), "A:\\MARLO\\DATA");
+
+  put_file(data + "/ONE.B34", "1");
+  h.enter();
+  h.fkey(9);
+  ASSERT_EQ(h.text(11, 46, 7), "ONE.B34");
+  h.alt_tap();
+  EXPECT_EQ(h.text(7, 18, 18), "Setup Drive & Path");
+  EXPECT_EQ(h.text(7, 45, 3), "   ");
+  EXPECT_EQ(h.text(9, 47, 9), "         ");  // the directory window is gone
+  h.enter();
+  EXPECT_EQ(h.text(5, 36, 14), "Save File Name");
+  h.esc();
+  EXPECT_TRUE(h.finished());
+  EXPECT_FALSE(host_exists(data + "/MARLO.B34"));
 }
 
 // The help viewer left with Esc asks for the main screen: the dialog that

@@ -130,8 +130,9 @@ TEST_F(ModelMenuTest, ChangingOnlyTheTypeKeepsTheDataAndDropsKeysTheModelLacks) 
   c.model_type = MODEL_FULL_160;
   c.head_config = 1;
   apply_model_choice(c);
-  edit.key_func[4] = KF_INTERCOM;
-  edit.key_func[5] = KF_TALK_AROUND;
+  edit.key_func[0] = KF_INTERCOM;
+  edit.key_func[1] = KF_TALK_AROUND;
+  edit.key_func[2] = KF_ALPHANUMERIC;
   program_channel(100);
   h.run([] { select_model(MODEL_BASIC_32); });
   h.type("SSU");
@@ -141,8 +142,9 @@ TEST_F(ModelMenuTest, ChangingOnlyTheTypeKeepsTheDataAndDropsKeysTheModelLacks) 
   h.type("O");
   ASSERT_TRUE(h.finished());
   EXPECT_EQ(edit.model_type, MODEL_BASIC_32);
-  EXPECT_EQ(edit.key_func[4], KF_NOT_USED);
-  EXPECT_EQ(edit.key_func[5], KF_NOT_USED);
+  EXPECT_EQ(edit.key_func[0], KF_NOT_USED);     // Intercom: single head now
+  EXPECT_EQ(edit.key_func[1], KF_TALK_AROUND);  // offered on every model
+  EXPECT_EQ(edit.key_func[2], KF_NOT_USED);     // Alphanumeric: no names now
   EXPECT_TRUE(edit.channel[100].programmed());
   EXPECT_EQ(field_text(edit.file_name), "MARLO.B34");
 }
@@ -194,6 +196,44 @@ TEST_F(ModelMenuTest, ASecondRadioAddedToAnUnchangedFirstGetsItsBandDefaults) {
   EXPECT_EQ(edit.if_word[1], 2140);  // VHF Low's IF
   EXPECT_TRUE(edit.channel[0].programmed());
   EXPECT_EQ(field_text(edit.model_code), "452SD99B  ");
+}
+
+// A second radio added to a set takes its band's step and IF when its band
+// is new to it, also when radio 1 moved to a range that keeps the data.
+TEST_F(ModelMenuTest, ASecondRadioOnABandOfItsOwnGetsThatBandsDefaults) {
+  struct Case {
+    const char* what;
+    const char* radio1_range;  // key in radio 1's range list
+    const char* radio2;        // band and range keys for radio 2
+    uint8_t step_code;
+    uint16_t if_word;
+  } cases[] = {
+      {"radio 1 unchanged, radio 2 VHF Hi", "1", "H1", 10, 6880},
+      {"radio 1 to SP Tune, radio 2 VHF Hi", "5", "H1", 10, 6880},
+      {"radio 1 to SP Tune, radio 2 VHF Low", "5", "L1", 10, 2140},
+      {"radio 1 to SP Tune, radio 2 UHF as it was", "5", "U1", 4, 5600},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    load_initial_defaults();
+    edit.if_word[1] = 5600;  // radio 2's UHF IF as a technician set it
+    program_channel(0);
+    h.run([] { select_model(MODEL_BASIC_32); });
+    h.type("SDU");
+    h.type(c.radio1_range);
+    h.type("N");
+    h.type(c.radio2);
+    h.type("N");
+    ASSERT_EQ(h.text(17, 34, 20), "[ Ok ]    [ Cancel ]");  // the data stays
+    h.type("O");
+    ASSERT_TRUE(h.finished());
+    EXPECT_TRUE(edit.channel[0].programmed());
+    EXPECT_EQ(edit.step_code[1], c.step_code);
+    EXPECT_EQ(edit.if_word[1], c.if_word);
+    encode_image();
+    EXPECT_EQ(mem_image[34], c.step_code);
+    EXPECT_EQ(mem_image[46] | mem_image[47] << 8, c.if_word);
+  }
 }
 
 // The help viewer left with Esc asks for the main screen from every list

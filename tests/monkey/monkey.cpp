@@ -93,6 +93,15 @@ class Monkey {
   Headless& h_;
 };
 
+// The channel screen waiting for a key with no window over it.
+bool main_screen(Headless& h) {
+  if (h.text(24).find("Alt:Goto Menu") == std::string::npos || h.ch_at(0, 0) == 0xB3) return false;
+  for (int r = 2; r < 24; ++r)
+    for (int c = 1; c < 79; ++c)
+      if (h.ch_at(c, r) == 0xC9 || h.ch_at(c, r) == 0xDA) return false;
+  return true;
+}
+
 int open_slots() {
   int n = 0;
   for (int s = 0; s < slot_count; ++s) n += slot_open(s) ? 1 : 0;
@@ -153,6 +162,9 @@ Result run(uint32_t seed, uint64_t keys) {
   fs::current_path(dir);
   fs::create_directories(dir / "A" / "MARLO" / "DATA");
   fs::create_directories(dir / "C");
+  // The help file as the first start installs it, so that F1 opens the viewer.
+  std::error_code copy_ec;
+  fs::copy_file(fs::path(MARLO_SOURCE_DIR) / "data" / "MARLO.HLP", dir / "A" / "MARLO" / "MARLO.HLP", copy_ec);
   config() = Config{};
   config().drives = {{'A', (dir / "A").string()}, {'C', (dir / "C").string()}};
   config().printer = (dir / "printer.txt").string();
@@ -176,7 +188,8 @@ Result run(uint32_t seed, uint64_t keys) {
     for (; res.keys < keys && res.failure.empty(); ++res.keys) {
       const std::string what = m.step();
       auto fail = [&](const std::string& why) {
-        res.failure = "key " + std::to_string(res.keys) + " (" + what + "): " + why;
+        res.failure = "key " + std::to_string(res.keys) + " (" + what + "): " + why + "\nthe screen:\n";
+        for (int r = 0; r < screen_rows; ++r) res.failure += h.text(r) + "\n";
       };
       if (h.finished()) {
         if (exit_requested != 1) {
@@ -194,7 +207,9 @@ Result run(uint32_t seed, uint64_t keys) {
       if (std::string p = check_picture(h); !p.empty()) fail(p);
       const int open = open_slots();
       if (open > 40) fail(std::to_string(open) + " slots open");
-      if (h.text(24).find("Alt:Goto Menu") != std::string::npos && h.text(0, 0, 1) != "\xB3") {
+      for (int r = 0; r < screen_rows; ++r)
+        if (h.text(r).find("Screen Error") != std::string::npos) fail("the program reports a slot left open");
+      if (main_screen(h)) {
         if (base_slots < 0) base_slots = open;
         else if (open != base_slots)
           fail("the main screen has " + std::to_string(open) + " slots open, first " + std::to_string(base_slots));

@@ -547,7 +547,7 @@ TEST(Decode, BandBitsElevenGiveAnUnknownBand) {
   EXPECT_EQ(std::string(band_text(d.radio_band[0], d.band_range[0])), "");
   EXPECT_EQ(check_frequency(460.0, 0, d).result, 0);
   EXPECT_EQ(field_text(d.model_code), "???SS32B  ");
-  EXPECT_EQ(field_text(d.file_name), "MARLO");  // no extension for an unknown band
+  EXPECT_EQ(field_text(d.file_name), "MARLO.B34");  // no extension of its own: the name keeps the one it had
   MemImage again;
   encode_image(d, again);
   EXPECT_EQ(again[178], 0x30);  // the identification is written back as it was read

@@ -166,15 +166,28 @@ TEST(ModelChange, CompatibilityRule) {
   }
 }
 
+// A key keeps its function while the key editor still offers it for the new
+// model: Intercom needs a dual head, Alphanumeric a model with names.
 TEST(ModelChange, KeysTheNewModelLacksBecomeNotUsed) {
-  EditData d = set_of(choice(MODEL_FULL_160, 1, 0, 0, 0));
-  d.key_func = {KF_INTERCOM, KF_TALK_AROUND, KF_SCAN, KF_INTERCOM, KF_TALK_AROUND, KF_MONITOR};
-  apply_model_choice(choice(MODEL_FULL_32, 1, 0, 0, 0), d);  // neither applies
-  EXPECT_EQ(d.key_func, (std::array<uint8_t, 6>{7, 6, 2, 7, 6, 1}));
-  apply_model_choice(choice(MODEL_BASIC_32, 1, 0, 0, 0), d);  // Intercom goes
-  EXPECT_EQ(d.key_func, (std::array<uint8_t, 6>{0, 6, 2, 0, 6, 1}));
-  apply_model_choice(choice(MODEL_BASIC_99, 0, 0, 0, 0), d);  // Talk Around goes
-  EXPECT_EQ(d.key_func, (std::array<uint8_t, 6>{0, 0, 2, 0, 0, 1}));
+  struct Case {
+    const char* what;
+    int type, head;
+    std::array<uint8_t, 6> keys;
+  } cases[] = {
+      {"Full 32ch, dual head: all stay", MODEL_FULL_32, 1, {7, 6, 8, 7, 6, 1}},
+      {"Basic 32ch AN, dual head: all stay", MODEL_BASIC_32_AN, 1, {7, 6, 8, 7, 6, 1}},
+      {"Basic 32ch, dual head: Alphanumeric goes", MODEL_BASIC_32, 1, {7, 6, 0, 7, 6, 1}},
+      {"Basic 99ch, dual head: Alphanumeric goes", MODEL_BASIC_99, 1, {7, 6, 0, 7, 6, 1}},
+      {"Full 160ch, single head: Intercom goes", MODEL_FULL_160, 0, {0, 6, 8, 0, 6, 1}},
+      {"Basic 99ch, single head: both go", MODEL_BASIC_99, 0, {0, 6, 0, 0, 6, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EditData d = set_of(choice(MODEL_FULL_160, 1, 0, 0, 0));
+    d.key_func = {KF_INTERCOM, KF_TALK_AROUND, KF_ALPHANUMERIC, KF_INTERCOM, KF_TALK_AROUND, KF_MONITOR};
+    apply_model_choice(choice(c.type, c.head, 0, 0, 0), d);
+    EXPECT_EQ(d.key_func, c.keys);
+  }
 }
 
 TEST(ModelChange, DualHeadGivesLettersDs) {

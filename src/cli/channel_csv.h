@@ -1,0 +1,20 @@
+#pragma once
+// The channel table of a set as CSV, one row a programmed channel, that a
+// spreadsheet opens and saves.
+#include <string>
+#include <string_view>
+
+#include "radio/radio.h"
+
+namespace marlo {
+
+std::string export_channel_csv(const EditData& d);
+
+// Replaces the channels of d with the rows of a CSV text; home and priority
+// channels and the groups' Del/Add stay where their channels are still
+// programmed. False with "row N, column NAME (K): what: rule" in error for
+// the first bad cell; d is then unchanged. *dropped tells which channel
+// references were unset because their channel is no longer programmed.
+bool import_channel_csv(std::string_view csv, EditData& d, std::string& error, std::string* dropped = nullptr);
+
+}  // namespace marlo

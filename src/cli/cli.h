@@ -1,0 +1,44 @@
+#pragma once
+// The subcommands of marlo for batch work: each is one function taking the
+// parsed options and returning the exit status.
+//
+// Exit status: 0 done, 1 differences found, 2 bad input (one line on stderr
+// naming the file, the line and the reason), 3 radio or port failure.
+#include <string>
+#include <vector>
+
+#include "platform/options.h"
+
+namespace marlo {
+
+struct Config;
+
+enum : int { exit_done = 0, exit_differ = 1, exit_bad_input = 2, exit_radio = 3 };
+
+struct CliOptions {
+  std::string command;              // the subcommand given; "" for the full-screen program
+  std::vector<std::string> inputs;  // FILE, A B, TEXT, CSV FILE
+  std::string output;               // -o
+  std::vector<std::string> ports;   // --port, repeatable
+  bool force = false;               // write: over a model mismatch or an empty radio
+  const Config* config = nullptr;   // COM1/COM2 devices and the trace file
+};
+
+// Adds the subcommands to the command line; what the user gave lands in o.
+CommandHook cli_commands(CliOptions& o);
+
+// Runs the subcommand in o.command.
+int cli_run(const CliOptions& o);
+
+int cli_info(const CliOptions& o);
+int cli_diff(const CliOptions& o);
+int cli_export(const CliOptions& o);
+int cli_import(const CliOptions& o);
+int cli_export_csv(const CliOptions& o);
+int cli_import_csv(const CliOptions& o);
+int cli_read(const CliOptions& o);
+int cli_write(const CliOptions& o);
+int cli_verify(const CliOptions& o);
+int cli_ports(const CliOptions& o);
+
+}  // namespace marlo

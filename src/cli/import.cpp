@@ -1,0 +1,22 @@
+// marlo import TEXT -o FILE: a data file from its text form.
+#include "cli/cli_common.h"
+#include "cli/set_text.h"
+#include "cli/set_values.h"
+
+namespace marlo {
+
+int cli_import(const CliOptions& o) {
+  const std::string& path = o.inputs.at(0);
+  std::string text, error;
+  if (!read_input(path, text)) return exit_bad_input;
+  EditData d;
+  if (!import_set_text(text, d, error)) return bad_input(path, error);
+  const std::string out = with_extension(o.output, d);
+  const std::string ext = extension_of(out), right = model_extension(d.model_type, d.radio_band[0]);
+  if (!same_ext(ext, right))
+    return bad_input(out, "wrong extension: the set is " + trim(model_name_text(d.model_type)) + " " +
+                              band_name(d.radio_band[0]) + ", its data files end in " + right);
+  return write_output(out, set_file_bytes(d)) ? exit_done : exit_bad_input;
+}
+
+}  // namespace marlo

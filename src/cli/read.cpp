@@ -1,0 +1,57 @@
+// marlo read [--port ...] -o FILE|DIR: radios into data files.
+#include <algorithm>
+
+#include "cli/cli_common.h"
+#include "cli/transfer.h"
+#include "platform/cli_host.h"
+
+namespace marlo {
+
+int cli_read(const CliOptions& o) {
+  const bool into_dir = o.ports.size() > 1 || is_directory(o.output);
+  if (o.ports.size() > 1 && !is_directory(o.output))
+    return bad_input(o.output, "with several ports -o names a directory, which must exist");
+  return run_ports(o, "read", [&](PortJob& job, const LinkProgress& progress) {
+    SerialLine line;
+    job_line(line, job, o);
+    job.link_result = job_read(line, job, progress);
+    if (job.link_result != link_ok) {
+      job.status = exit_radio;
+      job.result = link_failure_text(job.link_result, line, false);
+      return;
+    }
+    MemImage image{};
+    std::copy(job.buf.begin(), job.buf.begin() + image_size, image.begin());
+    RadioSet set;
+    decode_set(image, image_size, set);
+    if (!model_defined(set.data)) {
+      job.status = exit_radio;
+      job.result = "Model Type Mismatch.";
+      return;
+    }
+    const int size = image_used_size(set.data.model_type);
+    const std::string ext = model_extension(set.data.model_type, set.data.radio_band[0]);
+    std::string path;
+    if (into_dir) {
+      std::string base = job.device.substr(job.device.find_last_of('/') + 1);
+      path = o.output + "/" + base + ext;
+    } else {
+      path = with_extension(o.output, set.data);
+      if (!same_ext(extension_of(path), ext)) {
+        job.status = exit_bad_input;
+        job.result = "not saved: " + path + " has the wrong extension for this radio (" + ext + ")";
+        return;
+      }
+    }
+    std::string error;
+    const std::string bytes(reinterpret_cast<const char*>(job.buf.data()), static_cast<size_t>(size));
+    if (!write_whole_file(path, bytes, &error)) {
+      job.status = exit_bad_input;
+      job.result = "not saved: " + path + ": " + error;
+      return;
+    }
+    job.result = "read into " + path;
+  });
+}
+
+}  // namespace marlo

@@ -1,0 +1,109 @@
+// Loading and building data files for the subcommands.
+#include "cli/set_file.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/cli_host.h"
+#include "radio/image_map.h"
+
+namespace marlo {
+
+EditData fresh_edit_data() {
+  EditData d;
+  load_radio_defaults(d);
+  return d;
+}
+
+void decode_set(const MemImage& image, int size, RadioSet& set) {
+  set.image = image;
+  set.size = size;
+  set.data = fresh_edit_data();
+  decode_image(set.image, set.data);
+}
+
+std::string extension_of(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+  return path.substr(dot);
+}
+
+namespace {
+
+std::string upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string model_words(int type, int band) {
+  std::string name = model_name_text(type);
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  return name + " " + band_name(band);
+}
+
+// The model a data file extension stands for, as text; "" when it is none.
+std::string extension_model(const std::string& ext) {
+  for (int type = 0; type < model_type_count; ++type)
+    for (int band = 0; band < band_count; ++band)
+      if (upper(ext) == model_extension(type, band))
+        return model_words(type, band);
+  return {};
+}
+
+}  // namespace
+
+bool load_set(const std::string& path, RadioSet& set, std::string& error) {
+  std::string bytes;
+  if (!read_whole_file(path, bytes, image_size, &error)) {
+    if (error.rfind("larger", 0) == 0) error = "larger than a radio's 4096 bytes: not a data file";
+    return false;
+  }
+  const std::string ext = extension_of(path);
+  if (extension_model(ext).empty()) {
+    error = (ext.empty() ? std::string("no extension") : "the extension " + ext + " is not a data file's") +
+            " (data files end in .B34, .B94, .A34, .A94, .F34, .F14 and the like)";
+    return false;
+  }
+  const int id_end = image_at::model_id + image_at::model_id_bytes;
+  if (static_cast<int>(bytes.size()) < id_end) {
+    error = "too short: " + std::to_string(bytes.size()) + " bytes, without the model identification at bytes 176..183";
+    return false;
+  }
+  MemImage image{};
+  std::copy(bytes.begin(), bytes.end(), image.begin());
+  RadioSet loaded;
+  decode_set(image, static_cast<int>(bytes.size()), loaded);
+  const EditData& d = loaded.data;
+  if (!model_defined(d)) {
+    error = "the model identification at bytes 176..183 names no model this program knows";
+    return false;
+  }
+  const int need = image_used_size(d.model_type);
+  const std::string model = model_words(d.model_type, d.radio_band[0]);
+  if (static_cast<int>(bytes.size()) != need) {
+    error = std::string(static_cast<int>(bytes.size()) < need ? "too short" : "too long") + ": " +
+            std::to_string(bytes.size()) + " bytes, a " + model + " data file has " + std::to_string(need);
+    return false;
+  }
+  const std::string right = model_extension(d.model_type, d.radio_band[0]);
+  if (upper(ext) != right) {
+    error = "wrong extension: " + ext + " is the extension of another model, the data is " + model + " (" + right + ")";
+    return false;
+  }
+  set = loaded;
+  return true;
+}
+
+std::string set_file_bytes(const EditData& d) {
+  MemImage image{};
+  encode_image(d, image);
+  return std::string(reinterpret_cast<const char*>(image.data()), static_cast<size_t>(image_used_size(d.model_type)));
+}
+
+std::string with_extension(const std::string& path, const EditData& d) {
+  if (!extension_of(path).empty()) return path;
+  return path + model_extension(d.model_type, d.radio_band[0]);
+}
+
+}  // namespace marlo

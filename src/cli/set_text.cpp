@@ -1,0 +1,641 @@
+// The text form of a radio set: written by hand in the order of the screens,
+// read with toml++, which keeps the line of every value for the messages.
+#include "cli/set_text.h"
+
+#include <toml++/toml.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <cmath>
+#include <functional>
+#include <map>
+
+#include "cli/set_file.h"
+#include "cli/set_values.h"
+#include "radio/settings_text.h"
+
+namespace marlo {
+
+namespace {
+
+constexpr const char* feature_keys[] = {"busy_channel_lockout", "off_hook_decode", "power_on_tone",
+                                        "control_tone",         "warning_tone",    "roll_over",
+                                        "priority_temp_delete", "scramble_code_selectable", "tx_audio_monitor"};
+constexpr const char* feature_labels[] = {"busy channel lockout", "OFF hook decode enable", "power ON tone",
+                                          "control tone",         "warning tone",           "roll over",
+                                          "priority temporary delete", "scramble code selectable",
+                                          "TX audio monitor"};
+
+uint8_t* feature_field(EditData& d, int i) {
+  uint8_t* f[] = {&d.busy_channel_lockout, &d.off_hook_decode, &d.power_on_tone,
+                  &d.control_tone,         &d.warning_tone,    &d.roll_over,
+                  &d.priority_temp_delete, &d.scramble_code_selectable, &d.tx_audio_monitor};
+  return f[i];
+}
+uint8_t feature_value(const EditData& d, int i) { return *feature_field(const_cast<EditData&>(d), i); }
+
+// The order in which a channel's values are stored: the receive frequency
+// programs the channel and picks its radio, the rest builds on it.
+constexpr ChannelKey store_order[] = {ChannelKey::receive,     ChannelKey::transmit,   ChannelKey::decode,
+                                      ChannelKey::encode,      ChannelKey::name,       ChannelKey::wide_narrow,
+                                      ChannelKey::scan,        ChannelKey::option_signalling,
+                                      ChannelKey::scrambler,   ChannelKey::scramble_code};
+
+std::string trimmed(const char* s) { return trim(s ? s : ""); }
+std::string yes_no(int v) { return trimmed(yes_no_text(v)); }
+std::string radio_table(int r) { return r == 0 ? "radio1" : "radio2"; }
+std::string ref_text(uint8_t ref, const EditData& d) { return ref == ref_none ? "" : channel_ref_text(ref, d); }
+
+// The name of a key slot as a text-form key ("MON", "KEY1", "D/A").
+std::string slot_key(int slot, const EditData& d) { return key_slot_name(slot, d.model_type); }
+
+}  // namespace
+
+std::vector<SetEntry> set_entries(const EditData& d) {
+  std::vector<SetEntry> e;
+  auto add = [&](const std::string& table, const std::string& key, std::string value, const std::string& label,
+                 int item = -1, int element = -1) {
+    e.push_back(SetEntry{table, item, key, element, std::move(value), label});
+  };
+  add("model", "type", trimmed(model_name_text(d.model_type)), "model type");
+  add("model", "head", trimmed(head_text(d.head_config)), "control head");
+  add("model", "band", trimmed(band_config_text(d.band_config)), "band configuration");
+  for (int r = 0; r < radio_max; ++r) {
+    const std::string t = radio_table(r), who = "radio " + std::to_string(r + 1);
+    add(t, "range", trimmed(band_text(d.radio_band[r], d.band_range[r])), who + " band range");
+    add(t, "scrambler", yes_no(d.scrambler_fitted[r]), who + " voice scrambler unit");
+    add(t, "if", if_text(d, r), who + " IF frequency");
+    // Radio 2 of a Single Band set keeps an IF word in the image but no step.
+    if (r == 0 || d.band_config == 1) add(t, "step", step_text(d.step_code[r]), who + " step (kHz)");
+  }
+  for (int k = 0; k < key_count(d.model_type); ++k)
+    add("keys", slot_key(k, d), trimmed(key_func_texts[d.key_func[k] < key_func_count ? d.key_func[k] : 0].printed),
+        "key " + std::to_string(k + 1));
+  add("keys", "opt", opt_aux_kind_name(d.opt_kind), "OPT key");
+  add("keys", "aux", opt_aux_kind_name(d.aux_kind), "AUX key");
+
+  add("channel_set", "home_channel", ref_text(d.home_channel, d), "home channel");
+  add("channel_set", "priority_1_channel", ref_text(d.priority_channel[0], d), "priority 1 channel");
+  add("channel_set", "priority_2_channel", ref_text(d.priority_channel[1], d), "priority 2 channel");
+
+  add("scan", "resume_time_a", resume_time_text(d.resume_time_a), "resume time A (sec)");
+  add("scan", "off_hook_scan", yes_no(d.off_hook_scan), "OFF hook scan");
+  add("scan", "resume_time_b", resume_time_text(d.resume_time_b), "resume time B (sec)");
+  add("scan", "priority_1", trimmed(priority_mode_text(d.priority_mode[0])), "priority 1");
+  add("scan", "priority_2", trimmed(priority_mode_text(d.priority_mode[1])), "priority 2");
+  if (full_set(d)) add("scan", "group_scan", trimmed(group_scan_text(d.group_scan)), "group scan");
+  add("scan", "look_back_a", trim(look_back_a_text(d.look_back_a)), "look back time A (msec)");
+  add("scan", "look_back_b", trim(look_back_b_text(d.look_back_b)), "look back time B (msec)");
+  {
+    EditData tmp = d;
+    update_revert_kind(tmp);
+    add("scan", "revert_channel", trimmed(revert_list_text(tmp.revert_kind, tmp.revert_choice[tmp.revert_kind])),
+        "revert channel");
+  }
+
+  add("features", "time_out_timer", trim(time_out_text(d.time_out_timer)), "time out timer (sec)");
+  for (int i = 0; i < 9; ++i) add("features", feature_keys[i], yes_no(feature_value(d, i)), feature_labels[i]);
+
+  for (int side = 0; side < 2; ++side)
+    for (int k = 0; k < ost_max; ++k)
+      add("operator_selectable_tones", side ? "encode" : "decode",
+          tone_value(side ? d.ost_encode[k] : d.ost_decode[k]),
+          "operator selectable tone " + std::to_string(k + 1) + (side ? " encode" : " decode"), -1, k);
+
+  add("message", "text", field_text(d.embedded_message).substr(0, 40), "embedded message");
+
+  const int count = channel_count(d.model_type);
+  if (full_set(d)) {
+    int item = 0;
+    for (int g = 0; g < count / group_size; ++g) {
+      bool used = false;
+      for (int i = 0; i < group_size; ++i) used = used || d.channel[g * group_size + i].programmed();
+      if (!used) continue;
+      add("group", "group", std::to_string(g + 1), "group " + std::to_string(g + 1), item);
+      add("group", "scan", d.group_del[g] ? "Del" : "Add", "group " + std::to_string(g + 1) + " scan", item);
+      ++item;
+    }
+  }
+  int item = 0;
+  for (int ch = 0; ch < count; ++ch) {
+    if (!d.channel[ch].programmed()) continue;
+    const std::string who = channel_label(ch, d);
+    add("channel", "channel", channel_ref_text(ch, d), who, item);
+    for (int k = 0; k < static_cast<int>(ChannelKey::count); ++k) {
+      const auto key = static_cast<ChannelKey>(k);
+      if (!channel_key_used(key, d)) continue;
+      add("channel", channel_key_name(key), channel_value(d, ch, key), who + " " + channel_key_name(key), item);
+    }
+    ++item;
+  }
+  return e;
+}
+
+namespace {
+
+std::string quoted(std::string_view s) {
+  std::string q = "\"";
+  for (char c : s) {
+    switch (c) {
+      case '"': q += "\\\""; break;
+      case '\\': q += "\\\\"; break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04X", static_cast<unsigned char>(c));
+          q += buf;
+        } else {
+          q += c;
+        }
+    }
+  }
+  return q + "\"";
+}
+
+// A bare TOML key where it may be one, else quoted ("D/A").
+std::string toml_key(const std::string& k) {
+  for (char c : k)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') return quoted(k);
+  return k;
+}
+
+}  // namespace
+
+std::string export_set_text(const EditData& d) {
+  std::string out;
+  out += "# marlo radio set: " + trim(model_name_text(d.model_type)) + ", model code " +
+         trim(field_text(d.model_code)) + "\n";
+  out += "# Frequencies in MHz, tones as SX 67.0 or NSX 023N, values as the screens show them.\n";
+  std::string table;
+  int item = -2;
+  const std::vector<SetEntry> entries = set_entries(d);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const SetEntry& e = entries[i];
+    if (e.table != table || e.item != item) {
+      out += "\n";
+      if (e.item >= 0) out += "[[" + e.table + "]]\n";
+      else out += "[" + e.table + "]\n";
+      if (e.table == "radio2" && d.band_config == 0)
+        out += "# not used by a Single Band set; its image keeps these\n";
+      table = e.table;
+      item = e.item;
+    }
+    if (e.element < 0) {
+      out += toml_key(e.key) + " = " + quoted(e.value) + "\n";
+    } else {
+      if (e.element == 0) out += toml_key(e.key) + " = [\n";
+      out += "  " + quoted(e.value) + ",  # " + std::to_string(e.element + 1) + "\n";
+      if (i + 1 == entries.size() || entries[i + 1].key != e.key || entries[i + 1].table != e.table) out += "]\n";
+    }
+  }
+  return out;
+}
+
+namespace {
+
+// A value of the text file as text, and the line it is on.
+struct Given {
+  std::string text;
+  int line = 0;
+};
+
+bool node_text(const toml::node& n, std::string& out) {
+  if (auto s = n.value<std::string>(); s && n.is_string()) {
+    out = *s;
+    return true;
+  }
+  if (n.is_integer()) {
+    out = std::to_string(n.as_integer()->get());
+    return true;
+  }
+  if (n.is_floating_point()) {
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, n.as_floating_point()->get());
+    out.assign(buf, r.ptr);
+    return true;
+  }
+  if (n.is_boolean()) {
+    out = n.as_boolean()->get() ? "Yes" : "No";
+    return true;
+  }
+  return false;
+}
+
+int line_of(const toml::node& n) { return static_cast<int>(n.source().begin.line); }
+
+struct Failure {
+  int line;
+  std::string text;
+};
+
+// The values of one plain table by key, checked against the keys it may hold.
+std::map<std::string, Given> table_values(const toml::table& t, const std::string& name,
+                                          const std::vector<std::string>& keys, std::vector<Given>* array_a = nullptr,
+                                          std::vector<Given>* array_b = nullptr) {
+  std::map<std::string, Given> values;
+  for (auto&& [k, v] : t) {
+    const std::string key(k.str());
+    if (std::find(keys.begin(), keys.end(), key) == keys.end())
+      throw Failure{line_of(v), "unknown key '" + key + "' in [" + name + "]"};
+    if (v.is_array() && array_a) {
+      std::vector<Given>& out = key == keys[0] ? *array_a : *array_b;
+      for (const toml::node& el : *v.as_array()) {
+        Given g{{}, line_of(el)};
+        if (!node_text(el, g.text)) throw Failure{line_of(el), key + ": a value is text in quotes"};
+        out.push_back(g);
+      }
+      continue;
+    }
+    Given g{{}, line_of(v)};
+    if (!node_text(v, g.text)) throw Failure{line_of(v), key + ": a value is text in quotes"};
+    values[key] = g;
+  }
+  return values;
+}
+
+const toml::table* sub_table(const toml::table& root, const char* name) {
+  const toml::node* n = root.get(name);
+  if (!n) return nullptr;
+  if (!n->is_table()) throw Failure{line_of(*n), std::string("[") + name + "] is a table"};
+  return n->as_table();
+}
+
+// Runs a rule on a given value; a refusal becomes the failure of its line.
+void check(const std::map<std::string, Given>& values, const std::string& key, const std::string& label,
+           const std::function<Refusal(const std::string&)>& take) {
+  auto it = values.find(key);
+  if (it == values.end()) return;
+  Refusal r = take(it->second.text);
+  if (!r.empty()) throw Failure{it->second.line, label + " \"" + it->second.text + "\": " + r};
+}
+
+// A choice among texts the screens show (matched without case and padding).
+Refusal choose(const std::string& text, int count, const std::function<std::string(int)>& text_of, int& out,
+               const std::string& what) {
+  std::string all;
+  for (int i = 0; i < count; ++i) {
+    const std::string t = text_of(i);
+    if (t.empty()) continue;
+    if (same_text(text, t)) {
+      out = i;
+      return {};
+    }
+    all += (all.empty() ? "" : ", ") + t;
+  }
+  return what + " is one of: " + all;
+}
+
+Refusal yes_no_value(const std::string& text, uint8_t& field) {
+  const int v = read_choice(text, {"No", "Yes"});
+  if (v < 0) return "Yes or No";
+  field = static_cast<uint8_t>(v);
+  return {};
+}
+
+void import_model(const toml::table& root, EditData& d) {
+  ModelChoice c = current_model_choice(d);
+  if (const toml::table* t = sub_table(root, "model")) {
+    auto v = table_values(*t, "model", {"type", "head", "band"});
+    int type = c.model_type, head = c.head_config, band = c.band_config;
+    check(v, "type", "model type", [&](const std::string& s) {
+      return choose(s, model_type_count, [](int i) { return trimmed(model_name_text(i)); }, type, "a model type");
+    });
+    check(v, "head", "control head", [&](const std::string& s) {
+      return choose(s, 2, [](int i) { return trimmed(head_text(i)); }, head, "the control head");
+    });
+    check(v, "band", "band configuration", [&](const std::string& s) {
+      return choose(s, 2, [](int i) { return trimmed(band_config_text(i)); }, band, "the band configuration");
+    });
+    if (head == 1 && band == 1)
+      throw Failure{v.count("band") ? v["band"].line : v["head"].line,
+                    "band configuration: a Dual Control Head set is always Single Band"};
+    c.model_type = static_cast<uint8_t>(type);
+    c.head_config = static_cast<uint8_t>(head);
+    c.band_config = static_cast<uint8_t>(band);
+  }
+  std::map<std::string, Given> radio_values[radio_max];
+  for (int r = 0; r < radio_max; ++r) {
+    const std::string name = radio_table(r), who = "radio " + std::to_string(r + 1);
+    const toml::table* t = sub_table(root, name.c_str());
+    if (!t) continue;
+    radio_values[r] = table_values(*t, name, {"range", "scrambler", "if", "step"});
+    auto& v = radio_values[r];
+    check(v, "range", who + " band range", [&](const std::string& s) {
+      for (int b = 0; b < band_count; ++b)
+        for (int g = 0; g < range_count(b); ++g)
+          if (same_text(s, band_text(b, g))) {
+            c.radio_band[r] = static_cast<uint8_t>(b);
+            c.band_range[r] = static_cast<uint8_t>(g);
+            return Refusal();
+          }
+      return Refusal("a band range as the Model menu names it, as UHF :450 - 470 or VHF Hi :150 - 174 W/N");
+    });
+    check(v, "scrambler", who + " voice scrambler unit",
+          [&](const std::string& s) { return yes_no_value(s, c.scrambler_fitted[r]); });
+  }
+  apply_model_choice(c, d);
+  // Radio 2 of a Single Band set keeps the steps it was given at start.
+  for (int r = 0; r < radio_max; ++r)
+    if (r == 0 || d.band_config == 1) apply_band_defaults(d.radio_band[r], r, d);
+
+  for (int r = 0; r < radio_max; ++r) {
+    auto& v = radio_values[r];
+    const std::string who = "radio " + std::to_string(r + 1);
+    if (r == 0 || d.band_config == 1)
+      check(v, "step", who + " step (kHz)", [&](const std::string& s) {
+        for (int code : {4, 5, 8, 10})
+          if (double a = 0, b = 0; read_number(s, a) && read_number(step_text(code), b) && a == b) {
+            d.step_code[r] = static_cast<uint8_t>(code);
+            d.steps_per_mhz[r] = static_cast<uint8_t>(20 * code);  // 1000 kHz / (50 kHz / code)
+            return Refusal();
+          }
+        return Refusal("a step is 12.5, 10, 6.25 or 5 kHz");
+      });
+    check(v, "if", who + " IF frequency", [&](const std::string& s) {
+      double mhz = 0;
+      if (!read_number(s, mhz) || mhz < 0 || mhz > 99.0) return Refusal("an IF frequency runs from 0.0000 to 99.0000 MHz");
+      const double steps = d.steps_per_mhz[r];
+      const double x = mhz * steps;
+      // A value on the step grid as written; anything else is cut down to a
+      // whole number of steps, as the IF dialog does.
+      const double near = std::round(x);
+      d.if_word[r] = static_cast<uint16_t>(std::fabs(x - near) < 1e-6 ? near : std::floor(x));
+      return Refusal();
+    });
+  }
+  // The IF in MHz that every receive word depends on, as a loaded file has it.
+  MemImage img{};
+  encode_image(d, img);
+  d = fresh_edit_data();
+  decode_image(img, d);
+}
+
+}  // namespace
+
+bool import_set_text(std::string_view text, EditData& out, std::string& error) {
+  EditData d = fresh_edit_data();
+  try {
+    toml::table root;
+    try {
+      root = toml::parse(text);
+    } catch (const toml::parse_error& e) {
+      throw Failure{static_cast<int>(e.source().begin.line), std::string(e.description())};
+    }
+    for (auto&& [k, v] : root) {
+      static const char* known[] = {"model",    "radio1",  "radio2",  "keys",    "channel_set", "scan",
+                                    "features", "operator_selectable_tones", "message", "group", "channel"};
+      if (std::find_if(std::begin(known), std::end(known), [&](const char* n) { return k.str() == n; }) ==
+          std::end(known))
+        throw Failure{line_of(v), "unknown table [" + std::string(k.str()) + "]"};
+    }
+    import_model(root, d);
+
+    if (const toml::table* t = sub_table(root, "keys")) {
+      std::vector<std::string> keys = {"opt", "aux"};
+      for (int k = 0; k < key_count(d.model_type); ++k) keys.push_back(slot_key(k, d));
+      auto v = table_values(*t, "keys", keys);
+      for (int k = 0; k < key_count(d.model_type); ++k)
+        check(v, slot_key(k, d), "key " + std::to_string(k + 1), [&](const std::string& s) {
+          int f = 0;
+          Refusal r = choose(s, key_func_count, [](int i) { return trimmed(key_func_texts[i].printed); }, f,
+                             "a key function");
+          if (!r.empty()) return r;
+          if (!key_func_offered(f, d))
+            return Refusal(f == KF_INTERCOM ? "Intercom needs a Dual Control Head"
+                                            : "Alphanumeric needs a model with channel names");
+          d.key_func[k] = static_cast<uint8_t>(f);
+          return Refusal();
+        });
+      int opt = d.opt_kind, aux = d.aux_kind;
+      auto kind = [&](int& out) {
+        return [&](const std::string& s) {
+          return choose(s, 3, [](int i) { return opt_aux_kind_name(i); }, out, "an OPT or AUX key");
+        };
+      };
+      check(v, "opt", "OPT key", kind(opt));
+      check(v, "aux", "AUX key", kind(aux));
+      if (opt == aux)
+        throw Failure{v.count("aux") ? v["aux"].line : v["opt"].line, "the OPT and AUX keys never do the same"};
+      d.opt_kind = static_cast<uint8_t>(opt);
+      d.aux_kind = static_cast<uint8_t>(aux);
+    }
+
+    // Channels before everything that refers to them.
+    const int count = channel_count(d.model_type);
+    if (const toml::node* n = root.get("channel")) {
+      if (!n->is_array_of_tables()) throw Failure{line_of(*n), "channels are written [[channel]]"};
+      std::vector<std::string> keys = {"channel"};
+      for (int k = 0; k < static_cast<int>(ChannelKey::count); ++k)
+        if (channel_key_used(static_cast<ChannelKey>(k), d)) keys.emplace_back(channel_key_name(static_cast<ChannelKey>(k)));
+      for (const toml::node& el : *n->as_array()) {
+        auto v = table_values(*el.as_table(), "[channel]", keys);
+        if (!v.count("channel")) throw Failure{line_of(el), "a [[channel]] needs its channel = \"...\""};
+        Refusal why;
+        const int ch = read_channel_ref(v["channel"].text, d, &why);
+        if (ch < 0) throw Failure{v["channel"].line, "channel \"" + v["channel"].text + "\": " + why};
+        if (d.channel[ch].programmed())
+          throw Failure{v["channel"].line, channel_label(ch, d) + " is listed twice"};
+        if (!v.count("receive")) throw Failure{v["channel"].line, channel_label(ch, d) + ": a receive frequency is needed"};
+        for (ChannelKey key : store_order)
+          check(v, channel_key_name(key), channel_label(ch, d) + " " + channel_key_name(key),
+                [&](const std::string& s) { return put_channel_value(d, ch, key, s); });
+      }
+    }
+    update_channel_bookkeeping(d);
+    if (const toml::node* n = root.get("group")) {
+      if (!n->is_array_of_tables() || !full_set(d))
+        throw Failure{line_of(*n), full_set(d) ? "groups are written [[group]]" : "only the Full models have groups"};
+      for (const toml::node& el : *n->as_array()) {
+        auto v = table_values(*el.as_table(), "[group]", {"group", "scan"});
+        int g = -1;
+        check(v, "group", "group", [&](const std::string& s) {
+          double x = 0;
+          if (!read_number(s, x) || x != std::floor(x) || x < 1 || x > count / group_size)
+            return Refusal("a group is a number from 1 to " + std::to_string(count / group_size));
+          g = static_cast<int>(x) - 1;
+          return Refusal();
+        });
+        if (g < 0) throw Failure{line_of(el), "a [[group]] needs its group = \"...\""};
+        check(v, "scan", "group " + std::to_string(g + 1) + " scan", [&](const std::string& s) {
+          int del = read_choice(s, {"Add", "Del"});
+          if (del < 0) return Refusal("Add or Del");
+          if (d.group_first[g] == ref_none) return Refusal("the group has no programmed channel");
+          d.group_del[g] = static_cast<uint8_t>(del);
+          return Refusal();
+        });
+      }
+    }
+
+    if (const toml::table* t = sub_table(root, "channel_set")) {
+      auto v = table_values(*t, "channel_set", {"home_channel", "priority_1_channel", "priority_2_channel"});
+      auto ref = [&](uint8_t& field) {
+        return [&](const std::string& s) {
+          if (trim(s).empty()) {
+            field = ref_none;
+            return Refusal();
+          }
+          Refusal why;
+          const int ch = read_channel_ref(s, d, &why);
+          if (ch < 0) return why;
+          if (!d.channel[ch].programmed()) return Refusal("the channel is not programmed");
+          field = static_cast<uint8_t>(ch);
+          return Refusal();
+        };
+      };
+      check(v, "home_channel", "home channel", ref(d.home_channel));
+      check(v, "priority_1_channel", "priority 1 channel", ref(d.priority_channel[0]));
+      check(v, "priority_2_channel", "priority 2 channel", ref(d.priority_channel[1]));
+    }
+
+    if (const toml::table* t = sub_table(root, "scan")) {
+      auto v = table_values(*t, "scan",
+                            {"resume_time_a", "off_hook_scan", "resume_time_b", "priority_1", "priority_2",
+                             "group_scan", "look_back_a", "look_back_b", "revert_channel"});
+      auto resume = [&](uint8_t& field) {
+        return [&](const std::string& s) {
+          double sec = 0;
+          if (!read_number(s, sec) || sec < 0 || sec > 5.0) return Refusal("a resume time runs from 0.0 to 5.0 sec");
+          field = static_cast<uint8_t>(std::lround(sec * 50));
+          return Refusal();
+        };
+      };
+      check(v, "resume_time_a", "resume time A", resume(d.resume_time_a));
+      check(v, "off_hook_scan", "OFF hook scan", [&](const std::string& s) { return yes_no_value(s, d.off_hook_scan); });
+      check(v, "resume_time_b", "resume time B", resume(d.resume_time_b));
+      auto mode = [&](int p) {
+        return [&, p](const std::string& s) {
+          int m = 0;
+          Refusal r = choose(s, 4, [](int i) { return trimmed(priority_mode_text(i)); }, m, "a priority");
+          if (!r.empty()) return r;
+          if (p == 1 && m != 0 && d.priority_mode[0] == 0) return Refusal("Priority 2 needs a Priority 1");
+          if (p == 1 && m == 2 && d.priority_mode[0] == 2)
+            return Refusal("Priority 1 and Priority 2 are never both Selected CH");
+          d.priority_mode[p] = static_cast<uint8_t>(m);
+          return Refusal();
+        };
+      };
+      check(v, "priority_1", "priority 1", mode(0));
+      check(v, "priority_2", "priority 2", mode(1));
+      if (v.count("group_scan") && !full_set(d))
+        throw Failure{v["group_scan"].line, "group scan: only the Full models have groups"};
+      check(v, "group_scan", "group scan", [&](const std::string& s) {
+        int g = 0;
+        Refusal r = choose(s, 2, [](int i) { return trimmed(group_scan_text(i)); }, g, "group scan");
+        if (!r.empty() && (g = read_choice(s, {"Single Group Scan", "Multi Group Scan"})) < 0) return r;
+        d.group_scan = static_cast<uint8_t>(g);
+        return Refusal();
+      });
+      check(v, "look_back_a", "look back time A", [&](const std::string& s) {
+        double ms = 0;
+        if (!read_number(s, ms) || ms < 350 || ms > 2900) return Refusal("look back time A runs from 350 to 2900 msec");
+        // To the nearest 50 ms, half-way up, as the dialog stores it.
+        const int v50 = static_cast<int>(std::floor(ms / 50.0 + 0.5)) * 50;
+        d.look_back_a = static_cast<uint8_t>((v50 - 350) / 10);
+        return Refusal();
+      });
+      check(v, "look_back_b", "look back time B", [&](const std::string& s) {
+        double ms = 0;
+        if (!read_number(s, ms) || ms < 350 || ms > 5450) return Refusal("look back time B runs from 350 to 5450 msec");
+        const int v100 = static_cast<int>(std::floor(ms / 100.0)) * 100;
+        d.look_back_b = static_cast<uint8_t>((v100 - 300) / 20);
+        return Refusal();
+      });
+      const int length = update_revert_kind(d);
+      check(v, "revert_channel", "revert channel", [&](const std::string& s) {
+        for (int pos = 0; pos < length; ++pos)
+          if (same_text(s, revert_list_text(d.revert_kind, pos)) || same_text(s, revert_field_text(d.revert_kind, pos))) {
+            d.revert_choice[d.revert_kind] = static_cast<uint8_t>(pos);
+            return Refusal();
+          }
+        int dummy = 0;
+        return choose("", length, [&](int i) { return trimmed(revert_list_text(d.revert_kind, i)); }, dummy,
+                      "with these priorities the revert channel");
+      });
+    }
+
+    if (const toml::table* t = sub_table(root, "features")) {
+      std::vector<std::string> keys = {"time_out_timer"};
+      keys.insert(keys.end(), std::begin(feature_keys), std::end(feature_keys));
+      auto v = table_values(*t, "features", keys);
+      check(v, "time_out_timer", "time out timer", [&](const std::string& s) {
+        if (same_text(s, "OFF")) {
+          d.time_out_timer = time_out_off;
+          return Refusal();
+        }
+        double sec = 0;
+        if (!read_number(s, sec) || sec < 15 || sec > 225) return Refusal("OFF, or 15 - 225 sec");
+        // Cut down to a multiple of 15, as the dialog does.
+        d.time_out_timer = static_cast<uint8_t>(static_cast<int>(sec) / 15 - 1);
+        return Refusal();
+      });
+      for (int i = 0; i < 9; ++i)
+        check(v, feature_keys[i], feature_labels[i],
+              [&](const std::string& s) { return yes_no_value(s, *feature_field(d, i)); });
+    }
+
+    if (const toml::table* t = sub_table(root, "operator_selectable_tones")) {
+      std::vector<Given> dec, enc;
+      table_values(*t, "operator_selectable_tones", {"decode", "encode"}, &dec, &enc);
+      for (int side = 0; side < 2; ++side) {
+        const std::vector<Given>& list = side ? enc : dec;
+        if (list.size() > ost_max) throw Failure{list[ost_max].line, "there are 16 operator selectable tones"};
+        for (size_t k = 0; k < list.size(); ++k) {
+          uint16_t& word = side ? d.ost_encode[k] : d.ost_decode[k];
+          Refusal r = read_tone_value(list[k].text, word);
+          if (!r.empty())
+            throw Failure{list[k].line, "operator selectable tone " + std::to_string(k + 1) +
+                                            (side ? " encode" : " decode") + " \"" + list[k].text + "\": " + r};
+        }
+      }
+    }
+
+    if (const toml::table* t = sub_table(root, "message")) {
+      auto v = table_values(*t, "message", {"text"});
+      check(v, "text", "embedded message", [&](const std::string& s) {
+        if (s.size() > 40) return Refusal("the embedded message has at most 40 characters");
+        std::string m = s;
+        for (char& c : m) {
+          if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E)
+            return Refusal("letters, digits, punctuation and blanks only");
+          c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+        set_field(d.embedded_message, m);
+        return Refusal();
+      });
+    }
+  } catch (const Failure& f) {
+    error = "line " + std::to_string(f.line) + ": " + f.text;
+    return false;
+  }
+  out = d;
+  return true;
+}
+
+std::vector<std::string> set_differences(const EditData& a, const EditData& b) {
+  const std::vector<SetEntry> ea = set_entries(a), eb = set_entries(b);
+  std::map<std::string, const SetEntry*> in_b;
+  for (const SetEntry& e : eb) in_b[e.label] = &e;
+  auto shown = [](const std::string& v) { return v.empty() ? std::string("(none)") : v; };
+  std::vector<std::string> out;
+  std::map<std::string, bool> seen;
+  for (const SetEntry& e : ea) {
+    seen[e.label] = true;
+    auto it = in_b.find(e.label);
+    const std::string other = it == in_b.end() ? std::string() : it->second->value;
+    if (it == in_b.end() && e.key == "channel") {
+      out.push_back(e.label + ": programmed -> (none)");
+      continue;
+    }
+    if (e.key == "channel" || e.key == "group") continue;
+    if (other != e.value) out.push_back(e.label + ": " + shown(e.value) + " -> " + shown(other));
+  }
+  for (const SetEntry& e : eb) {
+    if (seen.count(e.label)) continue;
+    if (e.key == "channel") out.push_back(e.label + ": (none) -> programmed");
+    else if (e.key != "group") out.push_back(e.label + ": (none) -> " + shown(e.value));
+  }
+  return out;
+}
+
+}  // namespace marlo

@@ -1,0 +1,38 @@
+#pragma once
+// The whole radio set as a readable text file (TOML): every field of the
+// edit data with its screen text, in the order of the screens. Reading the
+// text back checks every value with the screens' rules and gives the same
+// data file, byte for byte.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "radio/radio.h"
+
+namespace marlo {
+
+// One value of the text form.
+struct SetEntry {
+  std::string table;   // "model", "radio1", "keys", ..., "group", "channel"
+  int item = -1;       // which [[group]] / [[channel]] (-1 for a plain table)
+  std::string key;
+  int element = -1;    // position in an array value (-1 for a plain value)
+  std::string value;   // the screen text
+  std::string label;   // as a person names it: "channel 12 receive"
+};
+
+// The values in the order the text form writes them.
+std::vector<SetEntry> set_entries(const EditData& d);
+
+// The text form of a set.
+std::string export_set_text(const EditData& d);
+
+// Builds a set from its text form. False with "line N: what: rule" in error
+// for the first value that breaks a rule.
+bool import_set_text(std::string_view text, EditData& d, std::string& error);
+
+// The differences between two sets, one "label: a -> b" line each, in the
+// order of the text form ("(none)" for a value one side lacks).
+std::vector<std::string> set_differences(const EditData& a, const EditData& b);
+
+}  // namespace marlo

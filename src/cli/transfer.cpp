@@ -1,0 +1,160 @@
+// Several radios at once.
+#include "cli/transfer.h"
+
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+#include "cli/cli_common.h"
+#include "cli/set_values.h"
+#include "platform/cli_host.h"
+#include "platform/config.h"
+#include "radio/image_map.h"
+
+namespace marlo {
+
+void job_line(SerialLine& line, const PortJob& job, const CliOptions& o) {
+  line.device = job.device;
+  if (o.config && o.ports.size() <= 1) line.trace_path = o.config->trace;
+}
+
+int job_read(SerialLine& line, PortJob& job, const LinkProgress& progress) {
+  int blocks = 0;
+  int r = radio_identify(line, link_mode_read, nullptr, false, &blocks);
+  if (r != link_no_port && r != link_no_answer) {
+    std::copy(line.rx_buf, line.rx_buf + link_id_size, job.id);
+    job.have_id = true;
+  }
+  const uint8_t nak = link_nak;
+  if (r == link_no_answer || r == link_mismatch) serial_send(line, &nak, 1);
+  if (r == link_ok) {
+    job.total = blocks;
+    r = radio_read_blocks(line, blocks, std::span<uint8_t, link_read_buf_size>(job.buf.data(), job.buf.size()), progress);
+  }
+  serial_close(line);
+  return r;
+}
+
+std::string id_text(const uint8_t* id) {
+  bool empty = true;
+  for (int i = 0; i < link_id_size; ++i) empty = empty && id[i] == 0xFF;
+  if (empty) return "empty radio";
+  MemImage img{};
+  std::copy(id, id + link_id_size, img.begin() + image_at::model_id);
+  EditData d;
+  load_radio_defaults(d);
+  decode_image(img, d);
+  if (link_id_known(id) && model_defined(d))
+    return trim(model_name_text(d.model_type)) + " " + band_name(d.radio_band[0]) + " (" +
+           trim(field_text(d.model_code)) + ")";
+  std::string hex;
+  for (int i = 0; i < link_id_size; ++i) {
+    char b[4];
+    std::snprintf(b, sizeof b, "%s%02X", i ? " " : "", id[i]);
+    hex += b;
+  }
+  return hex;
+}
+
+std::string link_failure_text(int result, const SerialLine& line, bool writing) {
+  switch (result) {
+    case link_no_port: return line.error.empty() ? "the port cannot be opened" : line.error;
+    case link_no_answer: return "no answer from the radio: Check Connection.";
+    case link_mismatch:
+      return writing ? "Model Type Mismatch. (--force writes over it)" : "Model Type Mismatch.";
+    case link_empty: return "Data Empty. (--force writes it)";
+    case link_lost: return "a block did not arrive: Check Connection.";
+    default: return "failed";
+  }
+}
+
+namespace {
+
+// One progress line: "/dev/ttyUSB0  [########........]  16/32".
+std::string progress_line(const PortJob& j, size_t width) {
+  std::string name = j.port;
+  name.resize(std::max(width, name.size()), ' ');
+  constexpr int bar = 32;
+  const int filled = j.total ? j.done * bar / j.total : 0;
+  std::string s = name + "  [" + std::string(static_cast<size_t>(filled), '#') +
+                  std::string(static_cast<size_t>(bar - filled), '.') + "]";
+  if (j.total) s += "  " + std::to_string(j.done) + "/" + std::to_string(j.total);
+  return s;
+}
+
+std::string pad(std::string s, size_t w) {
+  if (s.size() < w) s.resize(w, ' ');
+  return s;
+}
+
+}  // namespace
+
+int run_ports(const CliOptions& o, const std::string& verb,
+              const std::function<void(PortJob&, const LinkProgress&)>& work) {
+  std::vector<std::string> ports = o.ports.empty() ? std::vector<std::string>{"COM1"} : o.ports;
+  std::vector<PortJob> jobs(ports.size());
+  size_t width = 4;
+  for (size_t i = 0; i < ports.size(); ++i) {
+    jobs[i].port = ports[i];
+    jobs[i].device = port_device(ports[i], o.config);
+    width = std::max(width, ports[i].size());
+  }
+
+  std::mutex m;
+  std::condition_variable cv;
+  size_t finished = 0;
+  bool changed = false;
+  std::vector<std::thread> threads;
+  for (PortJob& job : jobs)
+    threads.emplace_back([&, jp = &job] {
+      LinkProgress progress = [&, jp](int done, int total) {
+        std::lock_guard<std::mutex> lock(m);
+        jp->done = done;
+        jp->total = total;
+        changed = true;
+        cv.notify_one();
+      };
+      work(*jp, progress);
+      std::lock_guard<std::mutex> lock(m);
+      ++finished;
+      changed = true;
+      cv.notify_one();
+    });
+
+  // The progress lines, redrawn in place whenever a block has gone through.
+  const bool tty = stdout_is_terminal();
+  {
+    std::unique_lock<std::mutex> lock(m);
+    bool drawn = false;
+    for (;;) {
+      cv.wait(lock, [&] { return changed; });
+      changed = false;
+      if (tty) {
+        std::string out = drawn ? "\x1b[" + std::to_string(jobs.size()) + "A" : "";
+        for (const PortJob& j : jobs) out += "\r\x1b[K" + progress_line(j, width) + "\n";
+        write_stdout(out);
+        drawn = true;
+      }
+      if (finished == jobs.size()) break;
+    }
+  }
+  for (std::thread& t : threads) t.join();
+
+  // The summary table and the worst status.
+  size_t id_width = 14;
+  for (const PortJob& j : jobs) id_width = std::max(id_width, j.have_id ? id_text(j.id).size() : 1);
+  std::string out = pad("PORT", width) + "  " + pad("IDENTIFICATION", id_width) + "  RESULT\n";
+  int worst = exit_done;
+  for (const PortJob& j : jobs) {
+    out += pad(j.port, width) + "  " + pad(j.have_id ? id_text(j.id) : "-", id_width) + "  " + j.result + "\n";
+    worst = std::max(worst, j.status);
+  }
+  for (const PortJob& j : jobs)
+    for (const std::string& line : j.details) out += (jobs.size() > 1 ? j.port + ": " : "") + line + "\n";
+  write_stdout(out);
+  if (worst == exit_radio) write_stderr("marlo: " + verb + ": " + "a radio or port failed (see RESULT)\n");
+  return worst;
+}
+
+}  // namespace marlo

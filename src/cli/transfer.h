@@ -1,0 +1,47 @@
+#pragma once
+// Radio exchanges on several ports at once: each port has its own exchange
+// in its own thread, one progress line each on a terminal, and a summary
+// table at the end. One radio failing never stops the others.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "cli/cli.h"
+#include "link/protocol.h"
+
+namespace marlo {
+
+struct PortJob {
+  std::string port;    // as given: COM1, /dev/ttyUSB0
+  std::string device;  // the device opened
+  uint8_t id[link_id_size] = {};
+  bool have_id = false;   // the radio answered with an identification
+  int link_result = 0;    // radio_identify / block result, 1 when the exchange went through
+  int status = exit_done; // the job's exit status
+  std::string result;     // the summary's result text
+  std::vector<std::string> details;  // lines printed after the table (verify's differences)
+  std::vector<uint8_t> buf = std::vector<uint8_t>(link_read_buf_size);  // what a read received
+  int done = 0, total = 0;  // blocks
+};
+
+// The line of a job, with the trace file when only one port is used.
+void job_line(SerialLine& line, const PortJob& job, const CliOptions& o);
+
+// A read of the radio on job's line: identification (kept in job), then the
+// blocks into job.buf. Returns the link result.
+int job_read(SerialLine& line, PortJob& job, const LinkProgress& progress);
+
+// Runs work for every port at once (COM1 when none is given), shows the
+// progress lines and the summary table, and returns the worst status.
+int run_ports(const CliOptions& o, const std::string& verb,
+              const std::function<void(PortJob&, const LinkProgress&)>& work);
+
+// The identification as a person reads it: "Full 160ch UHF (452SS160F)",
+// "empty radio", or the bytes in hex.
+std::string id_text(const uint8_t* id);
+
+// The reason of a failed exchange in the words of the Program menu.
+std::string link_failure_text(int result, const SerialLine& line, bool writing);
+
+}  // namespace marlo

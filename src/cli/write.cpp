@@ -1,0 +1,55 @@
+// marlo write FILE [--port ...] [--force]: a data file into radios.
+#include "cli/cli_common.h"
+#include "cli/transfer.h"
+#include "radio/settings_text.h"
+
+namespace marlo {
+
+namespace {
+
+// The checks of Write to radio that no --force passes: a Home Channel key
+// needs a home channel, a Fixed priority its channel.
+std::string unprogrammed_channels(const EditData& d) {
+  if (home_key_set(d) && d.home_channel == ref_none) return "Home Channel is not programmed.";
+  const bool p1 = d.priority_mode[0] == 1 && d.priority_channel[0] == ref_none;
+  const bool p2 = d.priority_mode[1] == 1 && d.priority_channel[1] == ref_none;
+  if (p1 && p2) return "Priority1, 2 Ch is not programmed. Program it and try again.";
+  if (p1) return "Priority1 Ch is not programmed. Program it and try again.";
+  if (p2) return "Priority2 Ch is not programmed. Program it and try again.";
+  return {};
+}
+
+}  // namespace
+
+int cli_write(const CliOptions& o) {
+  RadioSet set;
+  const std::string& file = o.inputs.at(0);
+  if (!load_or_complain(file, set)) return exit_bad_input;
+  if (std::string why = unprogrammed_channels(set.data); !why.empty()) return bad_input(file, why);
+  MemImage image{};
+  encode_image(set.data, image);
+  const int blocks = link_block_count(set.data.model_type);
+  return run_ports(o, "write", [&](PortJob& job, const LinkProgress& progress) {
+    SerialLine line;
+    job_line(line, job, o);
+    job.total = blocks;
+    int r = radio_identify(line, link_mode_write, set.data.model_id.data(), o.force);
+    if (r != link_no_port && r != link_no_answer) {
+      std::copy(line.rx_buf, line.rx_buf + link_id_size, job.id);
+      job.have_id = true;
+    }
+    const uint8_t nak = link_nak;
+    if (r == link_no_answer || r == link_mismatch || r == link_empty) serial_send(line, &nak, 1);
+    if (r == link_ok) r = radio_write_blocks(line, blocks, image, progress);
+    serial_close(line);
+    job.link_result = r;
+    if (r == link_ok) {
+      job.result = "written";
+    } else {
+      job.status = exit_radio;
+      job.result = link_failure_text(r, line, true);
+    }
+  });
+}
+
+}  // namespace marlo

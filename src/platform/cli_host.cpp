@@ -1,0 +1,90 @@
+// Standard output, whole files and directories for the subcommands.
+#include "platform/cli_host.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/hostfile.h"
+
+namespace marlo {
+
+namespace {
+
+void write_all(int fd, std::string_view text) {
+  while (!text.empty()) {
+    ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    text.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+}  // namespace
+
+void write_stdout(std::string_view text) { write_all(STDOUT_FILENO, text); }
+void write_stderr(std::string_view text) { write_all(STDERR_FILENO, text); }
+bool stdout_is_terminal() { return ::isatty(STDOUT_FILENO) == 1; }
+
+bool read_whole_file(const std::string& path, std::string& data, size_t max, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return fail(std::strerror(errno));
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return fail(S_ISDIR(st.st_mode) ? "is a directory" : "not a regular file");
+  }
+  data.clear();
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int e = errno;
+      ::close(fd);
+      return fail(std::strerror(e));
+    }
+    if (n == 0) break;
+    data.append(buf, static_cast<size_t>(n));
+    if (data.size() > max) {
+      ::close(fd);
+      return fail("larger than " + std::to_string(max) + " bytes");
+    }
+  }
+  ::close(fd);
+  return true;
+}
+
+bool write_whole_file(const std::string& path, std::string_view data, std::string* error) {
+  HostFileResult r = write_file_atomic(path, reinterpret_cast<const uint8_t*>(data.data()), data.size());
+  if (r == HostFileResult::ok) return true;
+  if (error) {
+    switch (r) {
+      case HostFileResult::not_found: *error = "no such directory"; break;
+      case HostFileResult::write_protect: *error = "write protected (permission denied or a read-only file system)"; break;
+      case HostFileResult::not_ready: *error = "the device is not ready"; break;
+      case HostFileResult::disk_full: *error = "the disk is full"; break;
+      default: *error = "cannot be written"; break;
+    }
+  }
+  return false;
+}
+
+bool is_directory(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool path_exists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+}  // namespace marlo

@@ -1,0 +1,59 @@
+// The help file that is installed with the program.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "help/help_viewer.h"
+
+namespace marlo {
+namespace {
+
+std::string shipped() {
+  std::ifstream in(std::string(MARLO_SOURCE_DIR) + "/data/MARLO.HLP", std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+TEST(ShippedHelp, EightTopicsInPagesOfTwentyShortLines) {
+  const std::string raw = shipped();
+  ASSERT_FALSE(raw.empty());
+  ASSERT_LE(raw.size(), 2u * help_file_max);
+  for (size_t i = 0; i < raw.size(); ++i)
+    if (raw[i] == '\n') ASSERT_TRUE(i > 0 && raw[i - 1] == '\r') << "a bare LF at byte " << i;
+  const std::string text = help_text_mode(reinterpret_cast<const uint8_t*>(raw.data()), raw.size());
+  ASSERT_LT(text.size(), static_cast<size_t>(help_file_max));
+
+  const char* const titles[8] = {"General help", "Keyboard help", "The channel screen", "The File menu",
+                                 "The Model menu", "The Edit menu", "The Program menu", "The Setup menu"};
+  for (int n = 0; n < 8; ++n) {
+    SCOPED_TRACE(titles[n]);
+    HelpTopic t;
+    ASSERT_TRUE(help_cut_topic(text, n, t));
+    EXPECT_EQ(t.title, titles[n]);
+    // The whole title line, not a title cut to fit.
+    EXPECT_NE(text.find("\t" + t.title + "\n"), std::string::npos);
+    EXPECT_LE(t.title.size(), 39u);
+    std::istringstream lines(t.body);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 76u) << line;
+    // Every page but the last is 20 whole lines, so the separator follows
+    // the text's own page break.
+    for (size_t p = 1; p < t.pages.size(); ++p) {
+      const std::string page = t.body.substr(t.pages[p - 1], t.pages[p] - t.pages[p - 1]);
+      EXPECT_EQ(std::count(page.begin(), page.end(), '\n'), 20) << "page " << p;
+    }
+  }
+  HelpTopic none;
+  EXPECT_FALSE(help_cut_topic(text, 8, none));
+
+  HelpTopic keys;
+  ASSERT_TRUE(help_cut_topic(text, HELP_KEYBOARD, keys));
+  for (const char* stand_in : {"F12", "Ctrl+Space", "F11"})
+    EXPECT_NE(keys.body.find(stand_in), std::string::npos) << stand_in;
+}
+
+}  // namespace
+}  // namespace marlo
