@@ -2,6 +2,7 @@
 
 #include "app/commands.h"
 #include "app/menu.h"
+#include "app/recovery.h"
 #include "channels/channel_edit.h"
 #include "console/console.h"
 #include "console/crit.h"
@@ -27,6 +28,7 @@ void startup(const std::vector<std::string>& args) {
   key_mods_on = 0;
   menu_reset();
   help_hook = open_help;  // F1 in the boxes with buttons
+  hangup_hook = keep_edit_data;
   screen_redraw_hook = redraw_under_menu;  // after the Display color dialog
 
   cursor_save();
@@ -90,11 +92,18 @@ void draw_base(int slot) {
 }
 
 int app_main(const std::vector<std::string>& args) {
-  startup(args);
-  do {
-    channel_edit();
-    menu_bar();
-  } while (exit_requested != 1);
+  try {
+    startup(args);
+    do {
+      channel_edit();
+      menu_bar();
+    } while (exit_requested != 1);
+  } catch (const TerminalLost&) {
+    // The edit data is kept; nobody is left to see a shutdown message.
+    crit_hook_remove();
+    timer_unhook();
+    return 1;
+  }
   shutdown();
   return 0;
 }

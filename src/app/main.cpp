@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "app/recovery.h"
 #include "cli/cli.h"
 #include "platform/config.h"
 #include "platform/drives.h"
@@ -18,6 +19,10 @@ int main(int argc, char** argv) {
   if (rc >= 0) {
     std::fputs(out.c_str(), rc == 0 ? stdout : stderr);
     return rc;
+  }
+  if (config().recover) {
+    std::fputs(recovery_listing().c_str(), stdout);
+    return 0;
   }
   // A subcommand runs without the full screen.
   if (!cli.command.empty()) {
@@ -44,5 +49,6 @@ int main(int argc, char** argv) {
   int status = app_main(config().args);
   sys() = Services{};
   term.reset();
+  if (std::string note = recovery_note(); !note.empty()) std::fputs(note.c_str(), stderr);
   return status;
 }

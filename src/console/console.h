@@ -76,6 +76,12 @@ extern uint8_t key_letter;  // 1 when key_char is A..Z
 // 0 until the title screen is acknowledged; while 0, get_key ignores Alt and Ctrl.
 extern uint8_t key_mods_on;
 
+// The terminal is gone (hang-up, SIGTERM, its input ended): key_ready,
+// get_key and wait_key call hangup_hook, on the program's own thread, to keep
+// what must not be lost, and then throw TerminalLost, which ends the run.
+struct TerminalLost {};
+extern void (*hangup_hook)();
+
 // True when a keystroke waits; it stays waiting.
 bool key_ready();
 // Waits for a key and fills key_code, key_char and key_letter.

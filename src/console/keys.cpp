@@ -15,6 +15,7 @@ int16_t key_code = 0;
 uint16_t key_char = 0;
 uint8_t key_letter = 0;
 uint8_t key_mods_on = 0;
+void (*hangup_hook)() = nullptr;
 
 namespace {
 
@@ -30,12 +31,24 @@ struct Bios {
   // The shift keys whose present press has been used with a keystroke: their
   // release ends a chord, not a tap of its own.
   uint8_t chord = 0;
+  bool lost = false;  // the terminal is gone
 };
 Bios bios;
 
 constexpr uint8_t any_shift = shift_right | shift_left | shift_ctrl | shift_alt;
 
+// The hook runs once, before anything unwinds; a key read on the way out
+// only throws again.
+[[noreturn]] void terminal_lost() {
+  if (!bios.lost) {
+    bios.lost = true;
+    if (hangup_hook) hangup_hook();
+  }
+  throw TerminalLost{};
+}
+
 void apply(const KeyEvent& ev) {
+  if (ev.kind == KeyEvent::Kind::hangup) terminal_lost();
   if (ev.kind == KeyEvent::Kind::stroke) {
     if (!ev.unseen) bios.buffer.push_back(Stroke{ev.scan, ev.ch});
     return;
@@ -150,7 +163,10 @@ void modifier_only(int16_t code) {
 bool key_ready() {
   if (!bios.buffer.empty()) return true;
   KeyEvent ev;
-  while (sys().term->next_event(ev, 0)) bios.pending.push_back(ev);
+  while (sys().term->next_event(ev, 0)) {
+    if (ev.kind == KeyEvent::Kind::hangup) terminal_lost();
+    bios.pending.push_back(ev);
+  }
   for (const KeyEvent& e : bios.pending)
     if (e.kind == KeyEvent::Kind::stroke && !e.unseen) return true;
   return false;

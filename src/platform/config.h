@@ -17,6 +17,7 @@ struct Config {
   std::string backup_dir;                 // copies of every image read or written; empty: none
   std::map<char, std::string> drives;     // 'A' -> host directory
   std::vector<std::string> args;          // arguments that are not options
+  bool recover = false;                   // --recover: list the recovery folder and end
 };
 
 // The configuration in force; defaults until start-up reads it.

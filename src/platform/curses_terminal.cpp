@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "platform/cp437.h"
+#include "platform/hangup.h"
 #include "platform/keydecoder.h"
 #include "platform/terminal.h"
 
@@ -73,13 +74,16 @@ void on_winch(int) {
   errno = saved_errno;
 }
 
-constexpr int fatal_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+// SIGHUP and SIGTERM are no emergency: the program saves its edit data
+// first (hangup.h), then gives the terminal back itself.
+constexpr int fatal_signals[] = {SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 
 void install_handlers() {
   struct sigaction sa {};
   sa.sa_handler = on_fatal_signal;
   sigemptyset(&sa.sa_mask);
   for (int sig : fatal_signals) ::sigaction(sig, &sa, nullptr);
+  hangup_install();
   struct sigaction wa {};
   wa.sa_handler = on_winch;
   sigemptyset(&wa.sa_mask);
@@ -92,6 +96,7 @@ void remove_handlers() {
   dfl.sa_handler = SIG_DFL;
   sigemptyset(&dfl.sa_mask);
   for (int sig : fatal_signals) ::sigaction(sig, &dfl, nullptr);
+  hangup_remove();
   ::sigaction(SIGWINCH, &dfl, nullptr);
 }
 
@@ -464,6 +469,11 @@ void CursesTerminal::take_decoded() {
 
 bool CursesTerminal::next_event(KeyEvent& ev, int timeout_ms) {
   using clock = std::chrono::steady_clock;
+  auto lost = [&] {
+    ev = KeyEvent{KeyEvent::Kind::hangup, 0, 0, 0};
+    return true;
+  };
+  if (hangup_requested()) return lost();
   const bool forever = timeout_ms < 0;
   const auto deadline = clock::now() + std::chrono::milliseconds(forever ? 0 : timeout_ms);
   for (;;) {
@@ -484,8 +494,9 @@ bool CursesTerminal::next_event(KeyEvent& ev, int timeout_ms) {
       int esc = static_cast<int>(std::max<int64_t>(0, std::chrono::duration_cast<std::chrono::milliseconds>(esc_deadline_ - now).count()) + 1);
       wait = wait < 0 ? esc : std::min(wait, esc);
     }
-    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {g_winch_pipe[0], POLLIN, 0}};
-    int n = ::poll(fds, 2, wait);
+    pollfd fds[3] = {{STDIN_FILENO, POLLIN, 0}, {g_winch_pipe[0], POLLIN, 0}, {hangup_fd(), POLLIN, 0}};
+    int n = ::poll(fds, 3, wait);
+    if (hangup_requested()) return lost();
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -501,8 +512,8 @@ bool CursesTerminal::next_event(KeyEvent& ev, int timeout_ms) {
         take_decoded();
       } else if (r == 0 || (errno != EINTR && errno != EAGAIN)) {
         // The terminal is gone: end as on a hang-up.
-        ::raise(SIGHUP);
-        return false;
+        hangup_raise();
+        return lost();
       }
     }
     if (fds[1].revents & POLLIN) {

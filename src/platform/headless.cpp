@@ -124,6 +124,8 @@ void Headless::send(const KeyEvent& ev) {
   cv_.notify_all();
 }
 
+void Headless::hang_up() { queue({KeyEvent{KeyEvent::Kind::hangup, 0, 0, 0}}); }
+
 void Headless::queue(std::initializer_list<KeyEvent> evs) {
   {
     std::lock_guard<std::mutex> l(m_);

@@ -73,6 +73,7 @@ class Headless : public Terminal {
   void ctrl_up();                                      // Ctrl released
   void up(), down(), left(), right(), home(), end(), pgup(), pgdn(), ins(), del();
   void send(const KeyEvent& ev);                       // queue without settling
+  void hang_up();                                      // the terminal is lost; settles
 
   // The picture last presented.
   uint8_t ch_at(int col, int row);

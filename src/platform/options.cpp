@@ -12,6 +12,7 @@
 
 #include "platform/backup.h"
 #include "platform/printer.h"
+#include "platform/recovery.h"
 
 #ifndef MARLO_VERSION
 #define MARLO_VERSION "0.1.0"
@@ -134,6 +135,8 @@ const char* const keys_text =
 
 std::string config_file_path() { return xdg_dir("XDG_CONFIG_HOME", ".config") + "/marlo/marlo.ini"; }
 
+std::string recovery_dir() { return xdg_dir("XDG_STATE_HOME", ".local/state") + "/marlo/recovery"; }
+
 void set_host_defaults(Config& cfg) {
   cfg.drives['A'] = xdg_dir("XDG_DATA_HOME", ".local/share") + "/marlo/A";
   cfg.drives['C'] = home_dir();
@@ -163,6 +166,9 @@ int load_config(int argc, char** argv, Config& cfg, std::string& out, const Comm
       ->capture_default_str();
   app.add_option("--help_install,--help-install", cfg.help_install, "The installed help file MARLO.HLP")
       ->capture_default_str();
+  app.add_flag("--recover", cfg.recover,
+               "List the edit data kept when the terminal was lost (" + recovery_dir() + ")")
+      ->configurable(false);
   app.add_option("--trace", cfg.trace, "Write a trace of the serial line to FILE")->type_name("FILE");
   app.add_option("--backup_dir,--backup-dir", cfg.backup_dir,
                  "Keep a copy of every image read from or written to a radio in DIR (empty: none)")

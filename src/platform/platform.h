@@ -25,8 +25,10 @@ constexpr uint8_t shift_alt = 0x08;
 // One thing that happened on the keyboard, in the BIOS's terms: a keystroke
 // (scan code and character byte, as INT 16h function 00h gives them) or a
 // change of the shift flags (as INT 16h function 02h would read them after it).
+// A hangup event says that the terminal is gone (hang-up, SIGTERM, its input
+// ended): no key will come again.
 struct KeyEvent {
-  enum class Kind : uint8_t { stroke, shift };
+  enum class Kind : uint8_t { stroke, shift, hangup };
   Kind kind = Kind::stroke;
   uint8_t scan = 0;
   uint8_t ch = 0;

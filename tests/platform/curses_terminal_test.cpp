@@ -59,7 +59,8 @@ int curses_color(int pc) {
 int indexed(const VTermColor& c) { return VTERM_COLOR_IS_INDEXED(&c) ? c.indexed.idx : -1; }
 
 // The child: opens the back end, presents the picture and shows every key
-// event it reads on row 23 until it reads 'q'. 's' crashes, 'a' aborts.
+// event it reads on row 23 until it reads 'q'. 's' crashes, 'a' aborts. When
+// the terminal is lost it gives it back and exits with 42.
 void picture_program(CursorShape shape = CursorShape{0x0F, 0x00}) {
   Config cfg;
   std::string error;
@@ -73,6 +74,10 @@ void picture_program(CursorShape shape = CursorShape{0x0F, 0x00}) {
   for (;;) {
     KeyEvent ev;
     if (!term->next_event(ev, -1)) continue;
+    if (ev.kind == KeyEvent::Kind::hangup) {
+      term.reset();
+      ::_exit(42);
+    }
     char buf[16];
     if (ev.kind == KeyEvent::Kind::stroke) {
       if (ev.ch == 'q') break;
@@ -207,9 +212,32 @@ TEST_P(CursesTerminalSignal, RestoresTheTerminalAndDiesOfTheSignal) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, CursesTerminalSignal,
-                         ::testing::Values(SignalCase{"SIGTERM", SIGTERM, ""}, SignalCase{"SIGINT", SIGINT, ""},
-                                           SignalCase{"SIGHUP", SIGHUP, ""}, SignalCase{"SIGSEGV", SIGSEGV, "s"},
+                         ::testing::Values(SignalCase{"SIGINT", SIGINT, ""}, SignalCase{"SIGSEGV", SIGSEGV, "s"},
                                            SignalCase{"SIGABRT", SIGABRT, "a"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A hang-up or SIGTERM is handed to the program as the terminal lost, so that
+// it can keep its data; the program then gives the terminal back itself. A
+// hang-up that comes twice is one loss.
+class CursesTerminalLost : public ::testing::TestWithParam<SignalCase> {};
+
+TEST_P(CursesTerminalLost, TheProgramHearsOfItAndEndsItself) {
+  const SignalCase& sc = GetParam();
+  PtyChild child(25, 80, [] { picture_program(); });
+  ASSERT_TRUE(child.pump_until([&] { return child.cell(24, 79).chars[0] == 'Z'; }));
+  child.pump_quiet(50);
+  child.clear_output();
+  ::kill(child.pid(), sc.sig);
+  ::kill(child.pid(), sc.sig);
+  int st = child.wait_exit();
+  ASSERT_TRUE(WIFEXITED(st)) << sc.name << " status " << st;
+  EXPECT_EQ(WEXITSTATUS(st), 42) << sc.name;
+  EXPECT_TRUE(child.modes().c_lflag & ICANON) << sc.name;
+  EXPECT_TRUE(has(child.output(), "\x1b[?1049l")) << sc.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, CursesTerminalLost,
+                         ::testing::Values(SignalCase{"SIGTERM", SIGTERM, ""}, SignalCase{"SIGHUP", SIGHUP, ""}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CursesTerminal, SmallWindowGetsAMessageAndThePictureComesBack) {

@@ -1,0 +1,84 @@
+// The connection drops: the tmux server is killed under a user who has just
+// changed the radio set, and the set is in the recovery folder as an image of
+// its model; the next start looks as always and --recover lists the file.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "e2e/tmux_harness.h"
+
+namespace marlo::e2e {
+namespace {
+
+std::vector<fs::path> files_in(const fs::path& dir) {
+  std::vector<fs::path> out;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(dir, ec))
+    if (e.path().filename().string()[0] != '.') out.push_back(e.path());
+  return out;
+}
+
+TEST(RecoveryInTmux, KilledServerLeavesTheEditDataInTheRecoveryFolder) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  Fresh f;
+  const fs::path folder = f.home / ".local" / "state" / "marlo" / "recovery";
+  {
+    Tmux t(f, "recover");
+    ASSERT_TRUE(t.start_shell()) << t.screen();
+    t.keys(quote(std::string(MARLO_BINARY)) + " Enter");
+    ASSERT_TRUE(t.wait_for("Hit any key to start.")) << t.screen();
+    t.keys("Enter");
+    ASSERT_TRUE(t.wait_for("Alt:Goto Menu")) << t.screen();
+    // Model: Full 160ch, single head, single band, UHF, first range, no
+    // scrambler, Ok.
+    t.keys("F12");
+    ASSERT_TRUE(t.wait_for("│ Exit    │")) << t.screen();
+    t.keys("Right");
+    ASSERT_TRUE(t.wait_for("fUll  160ch")) << t.screen();
+    for (const char* k : {"u", "s", "s", "u"}) t.keys(k);
+    ASSERT_TRUE(t.wait_for("W/N")) << t.screen();
+    t.keys("Enter");
+    ASSERT_TRUE(t.wait_for("Radio(Deck) ?")) << t.screen();
+    t.keys("n");
+    ASSERT_TRUE(t.wait_for("[ Ok ]    [ Cancel ]")) << t.screen();
+    t.keys("o");
+    ASSERT_TRUE(t.wait_for("│ basIc 99ch AN │")) << t.screen();  // the pull-down again
+    t.keys("Escape");
+    ASSERT_TRUE(t.wait_for("Alt:Goto Menu")) << t.screen();
+    t.tmux("kill-server");
+  }
+  // The program saves once it hears of the hang-up.
+  std::vector<fs::path> kept;
+  for (int i = 0; i < 200 && kept.empty(); ++i) {
+    kept = files_in(folder);
+    if (kept.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_EQ(kept.size(), 1u) << folder;
+  EXPECT_EQ(kept[0].extension(), ".F14");
+  std::ifstream in(kept[0], std::ios::binary);
+  std::string img((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(img.size(), 4096u);  // the whole image of a Full 160ch set
+  EXPECT_EQ(img.substr(176, 1), "2");
+  EXPECT_EQ(static_cast<uint8_t>(img[177]) & 0x40, 0x40);
+  EXPECT_EQ(img.substr(180, 4), "254M");
+
+  // The next start says nothing of it; --recover does.
+  Tmux t(f, "again");
+  ASSERT_TRUE(t.start_shell()) << t.screen();
+  t.keys(quote(std::string(MARLO_BINARY)) + " Enter");
+  ASSERT_TRUE(t.wait_for("Hit any key to start.")) << t.screen();
+  EXPECT_EQ(t.screen().find("ecover"), std::string::npos) << t.screen();
+  int status = -1;
+  std::string listing = run("env -i HOME=" + quote(f.home.string()) + " " + quote(std::string(MARLO_BINARY)) +
+                                " --recover",
+                            &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(listing.find("Full 160ch UHF"), std::string::npos) << listing;
+  EXPECT_NE(listing.find(kept[0].filename().string()), std::string::npos) << listing;
+}
+
+}  // namespace
+}  // namespace marlo::e2e
