@@ -66,6 +66,10 @@ TEST(ProgramInTmux, ReadTheRadioSaveTheFileWriteItBack) {
   std::mt19937 gen(7);
   for (char& c : radio) c = static_cast<char>(gen());
   radio.replace(176, 8, std::string("2\x60\x60" "0254M", 8));
+  // Home and priority channels among the 160 (bytes 51, 39, 40): the channel
+  // screen unsets a reference beyond the last channel, and Write would then
+  // ask for it.
+  radio[51] = radio[39] = radio[40] = 0;
   std::ofstream(f.work / "radio.img", std::ios::binary) << radio;
   Sim sim(f.work / "radio.img", f.work / "written.img", f.work / "sim.log");
   std::string device = sim.line("device ");
