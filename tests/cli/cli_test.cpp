@@ -1,9 +1,12 @@
 // The subcommands as a user runs them: the built program as a process, its
 // output and exit status; read, write and verify against the simulator.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -234,6 +237,27 @@ TEST_F(Cli, ExportWarnsWhenTheTextCannotHoldTheFile) {
   Ran r = run_marlo({"export", p("ODD.F14")});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("warning: the text does not hold this file exactly"), std::string::npos) << r.err;
+}
+
+// An output that is a pipe or a device is written into, never replaced by a
+// new file of the same name (as root that would replace /dev/null itself).
+TEST_F(Cli, OutputToAPipeWritesIntoIt) {
+  const std::string fifo = p("out.fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
+  // The read end is open first, so the writer's open does not wait; the
+  // text fits in the pipe's buffer and is read once the command has ended.
+  const int rd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(rd, 0) << std::strerror(errno);
+  Ran r = run_marlo({"export", p("SET.F14"), "-o", fifo});
+  std::string got;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(rd, buf, sizeof buf)) > 0;) got.append(buf, static_cast<size_t>(n));
+  ::close(rd);
+  EXPECT_EQ(r.status, 0) << r.err;
+  struct stat st {};
+  ASSERT_EQ(::stat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the pipe was replaced";
+  EXPECT_NE(got.find("DISPATCH"), std::string::npos) << got;
 }
 
 TEST(CliCommandLine, EverySubcommandHasHelpAndTheAccessCodeStillWorks) {
