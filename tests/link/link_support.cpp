@@ -193,7 +193,10 @@ std::string temp_path(const std::string& name) {
   std::string test = std::string(info->test_suite_name()) + "." + info->name();
   for (char& c : test)
     if (c == '/') c = '_';
-  std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "marlo_link" / test;
+  // One folder per process too: the same test may run at once in another
+  // build tree (a sanitizer build, a second checkout).
+  std::filesystem::path dir =
+      std::filesystem::path(::testing::TempDir()) / ("marlo_link." + std::to_string(::getpid())) / test;
   std::filesystem::create_directories(dir);
   std::filesystem::remove(dir / name);
   return (dir / name).string();
