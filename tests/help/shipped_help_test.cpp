@@ -52,10 +52,27 @@ TEST(ShippedHelp, EightTopicsInPagesOfTwentyShortLines) {
   HelpTopic none;
   EXPECT_FALSE(help_cut_topic(text, 8, none));
 
-  HelpTopic keys;
-  ASSERT_TRUE(help_cut_topic(text, HELP_KEYBOARD, keys));
-  for (const char* stand_in : {"F12", "Ctrl+Space", "F11"})
-    EXPECT_NE(keys.body.find(stand_in), std::string::npos) << stand_in;
+  // What the text tells about keys, as this program has them: the
+  // stand-ins for Alt and Ctrl; Alt with a letter is no way into the menus;
+  // the warning before a write is about an empty radio, not empty data; on
+  // the numeric lines of Scan Information Space types instead of stepping.
+  struct Claim {
+    int topic;
+    const char* text;
+  };
+  const Claim claims[] = {
+      {HELP_KEYBOARD, "F12         Alt pressed and released alone"},
+      {HELP_KEYBOARD, "Ctrl+Space  the same as F12"},
+      {HELP_KEYBOARD, "F11         Ctrl held"},
+      {HELP_KEYBOARD, "Alt held with a\nletter does not open a menu"},
+      {HELP_PROGRAM, "or an empty\nradio, gives a warning"},
+      {HELP_EDIT, "F2 or Right give the next\nvalue (Space too on the choice lines)"},
+  };
+  for (const Claim& c : claims) {
+    HelpTopic t;
+    ASSERT_TRUE(help_cut_topic(text, c.topic, t));
+    EXPECT_NE(t.body.find(c.text), std::string::npos) << c.topic << ": " << c.text;
+  }
 }
 
 }  // namespace
