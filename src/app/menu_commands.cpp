@@ -7,6 +7,7 @@
 #include "files/data_files.h"
 #include "files/setup_dialogs.h"
 #include "help/help_viewer.h"
+#include "print/report.h"
 #include "settings/channel_dialogs.h"
 #include "settings/settings.h"
 
@@ -19,6 +20,7 @@ void edit_keys(int) { key_selection_editor(); }
 void edit_scan(int) { scan_information_editor(); }
 void edit_features(int) { feature_option_editor(); }
 void embedded_message_command(int) { embedded_message_editor(); }
+void print_command(int) { print_report(); }
 // General help is item 0 and topic 0, Keyboard help item 1 and topic 1.
 void help_command(int item) { help_viewer(item); }
 
@@ -27,7 +29,7 @@ void help_command(int item) { help_viewer(item); }
 // clang-format off
 const MenuCommand commands[menu_count][8] = {
     // File: New, Load, Save, save As, Delete, Print, dOs, Exit
-    {file_new, file_load, file_save, file_save_as, file_delete, nullptr, dos_command, exit_command},
+    {file_new, file_load, file_save, file_save_as, file_delete, print_command, dos_command, exit_command},
     // Model: the six model types (the item is the type chosen)
     {select_model, select_model, select_model, select_model, select_model, select_model},
     // Edit: Key Selection, Scan Information, Feature Option, Embedded Message

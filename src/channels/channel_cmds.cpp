@@ -189,7 +189,7 @@ void freq_copy() {
 }
 
 void tone_copy() {
-  const std::string decode = tone_text(edit.channel[edit.current_channel], ToneSide::decode);
+  const std::string decode = tone_text(edit.channel[edit.current_channel % channel_max], ToneSide::decode);
   Box box = copy_dialog(49, 30, "        SX/NSX Copy         ",
                         {"    Decode  ->   Encode     ", "            ->  [       ]   "});
   box.texts.push_back({9, 55, decode});

@@ -9,6 +9,8 @@
 #include "channels/channel_screen.h"
 #include "channels/options.h"
 #include "console/console.h"
+#include "radio/channel_ref_text.h"
+#include "radio/settings_text.h"
 #include "screen/screen.h"
 #include "settings/channel_dialogs.h"
 #include "ui/field.h"
@@ -433,31 +435,6 @@ int channel_edit() {
 
 // ---- the information window, shown while Ctrl is held --------------------
 
-namespace {
-
-std::string channel_ref(uint8_t ch, bool known) {
-  char t[32];
-  const bool full = full_model();
-  if (!known || ch == ref_none) return full ? "GR **  CH **" : "CH **";
-  if (full) {
-    std::snprintf(t, sizeof t, "GR %2d  CH %2d", (ch >> 4) + 1, (ch & 0x0F) + 1);
-  } else {
-    std::snprintf(t, sizeof t, "CH %2d", ch + 1);
-  }
-  return t;
-}
-
-const char* kind_text(uint8_t kind) {
-  switch (kind) {
-    case 0: return "Voice Scrambler";
-    case 1: return "Operator Selectable Tone";
-    case 2: return "Auxiliary";
-    default: return "";
-  }
-}
-
-}  // namespace
-
 void info_window(int slot) {
   constexpr int left = 18, top = 10, width = 43;
   draw_window(slot, left, top, width, 9, attr_window);
@@ -466,15 +443,10 @@ void info_window(int slot) {
   const char* labels[] = {"Home Channel :", "Priority 1   :", "Priority 2   :", "OPT KEY      :", "AUX KEY      :"};
   for (int i = 0; i < 5; ++i) string_dsp(slot, left + 2, 13 + i, labels[i]);
 
-  string_dsp(slot, 35, 13, channel_ref(edit.home_channel, home_key_set()));
-  for (int p = 0; p < 2; ++p) {
-    const uint8_t mode = edit.priority_mode[p];
-    std::string t = mode == 0 ? "None" : mode == 2 ? "Selected CH" : "";
-    if (mode == 1 || mode == 3) t = channel_ref(edit.priority_channel[p], true);
-    string_dsp(slot, 35, 14 + p, t);
-  }
-  string_dsp(slot, 35, 16, kind_text(edit.opt_kind));
-  string_dsp(slot, 35, 17, kind_text(edit.aux_kind));
+  string_dsp(slot, 35, 13, home_channel_text());
+  for (int p = 0; p < 2; ++p) string_dsp(slot, 35, 14 + p, priority_channel_text(p));
+  string_dsp(slot, 35, 16, opt_aux_kind_name(edit.opt_kind));
+  string_dsp(slot, 35, 17, opt_aux_kind_name(edit.aux_kind));
 }
 
 }  // namespace marlo

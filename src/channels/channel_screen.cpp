@@ -119,9 +119,11 @@ bool wn_applies(int ch) {
   return false;
 }
 
-int scramble_code(int ch) {
+int scramble_code(int ch) { return scramble_code(ch, chan.wn_column == 1); }
+
+int scramble_code(int ch, bool wn_layout) {
   const uint8_t ws = edit.channel[ch].wide_scramble;
-  if (chan.wn_column == 1 && wn_applies(ch)) return (ws & 0x07) + 1;
+  if (wn_layout && wn_applies(ch)) return (ws & 0x07) + 1;
   return (ws & 0x0F) + 1;
 }
 

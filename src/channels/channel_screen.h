@@ -37,8 +37,10 @@ bool channel_set_shown();
 // group_count and channels_per_group from the model type.
 void set_model_geometry();
 
-// The scramble code (1..16, or 1..8 where the W/N bit is its own) of ch.
+// The scramble code (1..16, or 1..8 where the W/N bit is its own) of ch, in
+// the layout in force, or in the W/N layout or not (the report's own).
 int scramble_code(int ch);
+int scramble_code(int ch, bool wn_layout);
 
 // The frame, the header and the column headings; sets chan.wn_column.
 void draw_channel_frame(int slot = 0);

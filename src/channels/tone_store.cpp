@@ -24,7 +24,7 @@ int refuse(void (*line)(), int result) {
 }  // namespace
 
 int store_tone(ToneSide side) {
-  Channel& c = edit.channel[edit.current_channel];
+  Channel& c = edit.channel[edit.current_channel % channel_max];
   uint16_t& word = side == ToneSide::decode ? c.tone_decode : c.tone_encode;
 
   if ((key_code == KEY_SPACE || key_code == KEY_S_F2) && c.programmed()) {

@@ -128,8 +128,9 @@ bool import_channel_csv(std::string_view csv, EditData& out, std::string& error,
   const uint8_t refs[3] = {d.home_channel, d.priority_channel[0], d.priority_channel[1]};
   const auto group_del = d.group_del;
   std::vector<bool> group_had(group_max);
-  for (int g = 0; g < group_max; ++g) group_had[g] = d.group_first[g] != ref_none;
   const int count = channel_count(d.model_type);
+  for (int ch = 0; ch < count; ++ch)
+    if (d.channel[ch].programmed()) group_had[ch / group_size] = true;
   for (int ch = 0; ch < count; ++ch) clear_channel(ch, d);
 
   // A channel's receive frequency is stored first, whatever the column order.
@@ -177,9 +178,12 @@ bool import_channel_csv(std::string_view csv, EditData& out, std::string& error,
     }
   }
 
+  // An empty channel counts in the band of its radio, as a loaded file has it.
+  for (int ch = 0; ch < count; ++ch)
+    if (!d.channel[ch].programmed()) d.channel[ch].channel_band = d.radio_band[d.channel[ch].radio_select & 1];
   update_channel_bookkeeping(d);
   for (int g = 0; g < group_max; ++g)
-    if (group_had[g] && d.group_first[g] != ref_none) d.group_del[g] = group_del[g];
+    if (group_had[g] && d.group_first[g] != ref_none && full_set(d)) d.group_del[g] = group_del[g];
   uint8_t* fields[3] = {&d.home_channel, &d.priority_channel[0], &d.priority_channel[1]};
   static const char* names[3] = {"home channel", "priority 1 channel", "priority 2 channel"};
   for (int i = 0; i < 3; ++i) {

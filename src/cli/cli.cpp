@@ -67,6 +67,10 @@ CommandHook cli_commands(CliOptions& o) {
     ports(s);
 
     sub("ports", "List the serial ports of this machine and whether you may open them");
+
+    s = sub("report", "Write the programming report of a data file, as File Print sends it to the printer");
+    s->add_option("FILE", o.inputs, "data file")->required()->expected(1);
+    s->add_option("-o,--output", o.output, "file to write (default: standard output)")->type_name("OUT");
   };
 }
 
@@ -78,7 +82,7 @@ int cli_run(const CliOptions& o) {
   static constexpr Entry commands[] = {
       {"info", cli_info},     {"diff", cli_diff},   {"export", cli_export},         {"import", cli_import},
       {"export-csv", cli_export_csv}, {"import-csv", cli_import_csv}, {"read", cli_read}, {"write", cli_write},
-      {"verify", cli_verify}, {"ports", cli_ports},
+      {"verify", cli_verify}, {"ports", cli_ports}, {"report", cli_report},
   };
   for (const Entry& e : commands)
     if (o.command == e.name) return e.run(o);

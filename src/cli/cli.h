@@ -40,5 +40,6 @@ int cli_read(const CliOptions& o);
 int cli_write(const CliOptions& o);
 int cli_verify(const CliOptions& o);
 int cli_ports(const CliOptions& o);
+int cli_report(const CliOptions& o);
 
 }  // namespace marlo

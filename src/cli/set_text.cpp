@@ -10,6 +10,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <unordered_map>
 
 #include "cli/set_file.h"
 #include "cli/set_values.h"
@@ -615,11 +616,11 @@ bool import_set_text(std::string_view text, EditData& out, std::string& error) {
 
 std::vector<std::string> set_differences(const EditData& a, const EditData& b) {
   const std::vector<SetEntry> ea = set_entries(a), eb = set_entries(b);
-  std::map<std::string, const SetEntry*> in_b;
+  std::unordered_map<std::string, const SetEntry*> in_b;
   for (const SetEntry& e : eb) in_b[e.label] = &e;
   auto shown = [](const std::string& v) { return v.empty() ? std::string("(none)") : v; };
   std::vector<std::string> out;
-  std::map<std::string, bool> seen;
+  std::unordered_map<std::string, bool> seen;
   for (const SetEntry& e : ea) {
     seen[e.label] = true;
     auto it = in_b.find(e.label);

@@ -50,11 +50,16 @@ constexpr uint8_t any_shift = shift_right | shift_left | shift_ctrl | shift_alt;
 void apply(const KeyEvent& ev) {
   if (ev.kind == KeyEvent::Kind::hangup) terminal_lost();
   if (ev.kind == KeyEvent::Kind::stroke) {
-    bios.buffer.push_back(Stroke{ev.scan, ev.ch});
+    if (!ev.unseen) bios.buffer.push_back(Stroke{ev.scan, ev.ch});
     return;
   }
-  // A shift key pressed anew has not been used yet.
-  bios.chord &= static_cast<uint8_t>(~(ev.flags & ~bios.flags));
+  if (ev.unseen) {
+    // Pressed or released unseen: counted as used, so no tap follows.
+    bios.chord |= (bios.flags | ev.flags) & any_shift;
+  } else {
+    // A shift key pressed anew has not been used yet.
+    bios.chord &= static_cast<uint8_t>(~(ev.flags & ~bios.flags));
+  }
   bios.flags = ev.flags;
 }
 
@@ -163,7 +168,7 @@ bool key_ready() {
     bios.pending.push_back(ev);
   }
   for (const KeyEvent& e : bios.pending)
-    if (e.kind == KeyEvent::Kind::stroke) return true;
+    if (e.kind == KeyEvent::Kind::stroke && !e.unseen) return true;
   return false;
 }
 

@@ -14,6 +14,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <thread>
 
@@ -135,6 +136,9 @@ constexpr int pc_lightness[16] = {0, 1, 4, 5, 2, 3, 6, 7, 8, 9, 12, 13, 10, 11, 
 
 enum class ColorMode : uint8_t { mono, eight, sixteen };
 
+// Bells closer together than this merge into one sound.
+constexpr auto bell_gap = std::chrono::milliseconds(150);
+
 class CursesTerminal : public Terminal {
  public:
   ~CursesTerminal() override { close(); }
@@ -154,6 +158,7 @@ class CursesTerminal : public Terminal {
   void close();
   void take_modes();
   void check_size();
+  void take_decoded();
   void draw_all();
   void draw_cell(int col, int row, uint8_t ch, uint8_t attr);
   void show_cursor();
@@ -174,6 +179,7 @@ class CursesTerminal : public Terminal {
   int shown_cursor_ = -1;  // curs_set value in force
   std::string block_on_, block_off_;
   KeyDecoder decoder_;
+  std::deque<KeyEvent> ready_;  // decoded, not yet handed out
   std::chrono::steady_clock::time_point esc_deadline_{};
   std::chrono::steady_clock::time_point last_bell_{};
 };
@@ -443,6 +449,24 @@ void CursesTerminal::check_size() {
   show_cursor();
 }
 
+// Takes the events the decoder has made from the bytes read so far, marked
+// with whether the picture could be seen when they came. A keystroke that
+// comes unseen sounds the bell (without waiting: typing on must not lag).
+void CursesTerminal::take_decoded() {
+  KeyEvent ev;
+  while (decoder_.next(ev)) {
+    ev.unseen = too_small_;
+    if (ev.unseen && ev.kind == KeyEvent::Kind::stroke) {
+      auto now = std::chrono::steady_clock::now();
+      if (now - last_bell_ >= bell_gap) {
+        ::beep();
+        last_bell_ = now;
+      }
+    }
+    ready_.push_back(ev);
+  }
+}
+
 bool CursesTerminal::next_event(KeyEvent& ev, int timeout_ms) {
   using clock = std::chrono::steady_clock;
   auto lost = [&] {
@@ -450,14 +474,19 @@ bool CursesTerminal::next_event(KeyEvent& ev, int timeout_ms) {
     return true;
   };
   if (hangup_requested()) return lost();
-  if (decoder_.next(ev)) return true;
   const bool forever = timeout_ms < 0;
   const auto deadline = clock::now() + std::chrono::milliseconds(forever ? 0 : timeout_ms);
   for (;;) {
+    if (!ready_.empty()) {
+      ev = ready_.front();
+      ready_.pop_front();
+      return true;
+    }
     auto now = clock::now();
     if (decoder_.pending() && now >= esc_deadline_) {
       decoder_.expire();
-      if (decoder_.next(ev)) return true;
+      take_decoded();
+      continue;
     }
     int wait = -1;
     if (!forever) wait = static_cast<int>(std::max<int64_t>(0, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count()));
@@ -472,34 +501,34 @@ bool CursesTerminal::next_event(KeyEvent& ev, int timeout_ms) {
       if (errno == EINTR) continue;
       return false;
     }
-    if (fds[1].revents & POLLIN) {
-      char drain[64];
-      while (::read(g_winch_pipe[0], drain, sizeof drain) > 0) {
-      }
-      if (!suspended_) check_size();
-    }
+    // Bytes that are already there were typed before any change of size
+    // that comes with them: they are taken with the picture as it was.
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
       char buf[4096];
       ssize_t r = ::read(STDIN_FILENO, buf, sizeof buf);
       if (r > 0) {
         decoder_.feed(std::string_view(buf, static_cast<size_t>(r)));
         esc_deadline_ = clock::now() + std::chrono::milliseconds(KeyDecoder::esc_wait_ms);
-        if (decoder_.next(ev)) return true;
+        take_decoded();
       } else if (r == 0 || (errno != EINTR && errno != EAGAIN)) {
         // The terminal is gone: end as on a hang-up.
         hangup_raise();
         return lost();
       }
     }
-    if (!forever && clock::now() >= deadline) return false;
+    if (fds[1].revents & POLLIN) {
+      char drain[64];
+      while (::read(g_winch_pipe[0], drain, sizeof drain) > 0) {
+      }
+      if (!suspended_) check_size();
+    }
+    if (ready_.empty() && !forever && clock::now() >= deadline) return false;
   }
 }
 
 void CursesTerminal::bell() {
-  // Bells closer together than this merge into one sound.
-  constexpr auto gap = std::chrono::milliseconds(150);
   auto now = std::chrono::steady_clock::now();
-  if (now - last_bell_ < gap) std::this_thread::sleep_for(gap - (now - last_bell_));
+  if (now - last_bell_ < bell_gap) std::this_thread::sleep_for(bell_gap - (now - last_bell_));
   if (!suspended_) ::beep();
   last_bell_ = std::chrono::steady_clock::now();
 }

@@ -33,6 +33,10 @@ struct KeyEvent {
   uint8_t scan = 0;
   uint8_t ch = 0;
   uint8_t flags = 0;  // shift: the flags now in force
+  // It came while the picture could not be seen (a window too small for
+  // it): a keystroke is thrown away, a shift key changes the flags but
+  // makes no tap of its own.
+  bool unseen = false;
 };
 
 // Cursor shape as start and end scan line; start 0x0F with end 0x00 hides it.

@@ -218,10 +218,8 @@ void if_frequency_dialog() {
         }
         const bool left_with_esc = key_code == KEY_ESC;
         set_if_values(kept);
-        if (left_with_esc) {
-          under.back();
-          return;
-        }
+        under.back();  // the warning goes; the dialog is drawn again over the channel screen
+        if (left_with_esc) return;
         break;
       }
       default: break;

@@ -19,7 +19,8 @@ std::string cp437(std::string_view utf8) {
     char cp;
   } table[] = {{"─", '\xC4'}, {"│", '\xB3'}, {"┌", '\xDA'}, {"┐", '\xBF'}, {"└", '\xC0'}, {"┘", '\xD9'},
                {"├", '\xC3'}, {"┤", '\xB4'}, {"┴", '\xC1'}, {"═", '\xCD'}, {"║", '\xBA'}, {"╔", '\xC9'},
-               {"╗", '\xBB'}, {"╚", '\xC8'}, {"╝", '\xBC'}};
+               {"╗", '\xBB'}, {"╚", '\xC8'}, {"╝", '\xBC'}, {"╟", '\xC7'},
+               {"╢", '\xB6'}, {"╦", '\xCB'}, {"╩", '\xCA'}, {"╠", '\xCC'}, {"╣", '\xB9'}};
   std::string out;
   for (size_t i = 0; i < utf8.size();) {
     bool found = false;

@@ -158,14 +158,14 @@ TEST_F(MenuTest, WithTheAccessCodeProgramHasThreeItems) {
   expect_text(0, 19, "│ Program │");
 }
 
-TEST_F(MenuTest, HotLettersChooseAtOnceAndUnbuiltCommandsLeaveTheMenu) {
+TEST_F(MenuTest, AKeyThatIsNoHotLetterLeavesTheMenuAsItWas) {
   start_to_menu();
   struct Case {
     int menu;
     const char* keys;
     int item;
   } cases[] = {
-      {0, "p", 5}, {5, "z", 0},  // Print not yet; z: no hot letter, nothing changes
+      {0, "z", 0}, {5, "z", 0},
   };
   int open = 0;
   for (const auto& c : cases) {
@@ -190,7 +190,8 @@ TEST_F(MenuTest, CommandsStartAtOnceAndEscClosesTheMenuBar) {
       {0, 'n', 0}, {0, 'l', 1}, {0, 's', 2}, {0, 'a', 3}, {0, 'd', 4},
       // The Model menu opens on the model type, which Esc left as it was.
       {1, 'b', 0}, {1, 'a', 0}, {1, 's', 0}, {1, 'i', 0}, {1, 'f', 0}, {1, 'u', 0},
-      {2, 'e', 3}, {4, 'c', 0}, {4, 'd', 1}, {4, 'h', 2},
+      {2, 'k', 0}, {2, 's', 1}, {2, 'f', 2}, {2, 'e', 3},
+      {4, 'c', 0}, {4, 'd', 1}, {4, 'h', 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(pulldowns()[c.menu].name) + " " + c.letter);

@@ -82,7 +82,9 @@ TEST_F(ChannelTest, TypedFrequenciesAreStoredAndShownBack) {
       EXPECT_EQ(c.transmit ? ch.tx_alt_step : ch.rx_alt_step, c.alt);
       EXPECT_EQ(ch.radio_select, c.radio);
       EXPECT_EQ(chan.cursor_col, c.transmit ? 3 : 2);  // Enter moved on
-      if (!c.prep) EXPECT_EQ(ch.scan_del, 0);  // a new channel is scanned
+      if (!c.prep) {
+        EXPECT_EQ(ch.scan_del, 0);  // a new channel is scanned
+      }
     }
     EXPECT_EQ(h.text(8, col, 9), c.shown);
     h.stop();
@@ -149,6 +151,27 @@ TEST_F(ChannelTest, SavedFileHoldsTheTypedWords) {
   EXPECT_EQ(word_at(f, record(2, 0)), 0xFFFF);
   EXPECT_EQ(static_cast<uint8_t>(f[0]), 0xFC);  // channels 1 and 2 scanned (Add), the rest Del
   EXPECT_EQ(static_cast<uint8_t>(f[38]), 0);    // first channel
+}
+
+}  // namespace
+}  // namespace marlo::test
+
+namespace marlo::test {
+namespace {
+
+TEST_F(ChannelTest, EscAbandonsATypedValueAndHelpPutsTheScreenBack) {
+  open_with(uhf, uhf_460);
+  h.type("461\x1b");
+  EXPECT_EQ(edit.channel[0].rx_word, 31250);
+  expect_text(8, 8, "460.00000");
+  EXPECT_EQ(chan.cursor_col, 1);
+
+  std::vector<std::string> before;
+  for (int r = 0; r < 25; ++r) before.push_back(h.text(r));
+  h.fkey(1);
+  h.esc();  // out of the help viewer
+  for (int r = 1; r < 25; ++r) EXPECT_EQ(h.text(r), before[r]) << r;
+  EXPECT_FALSE(h.finished());
 }
 
 }  // namespace

@@ -119,8 +119,9 @@ TEST_F(ChannelTest, EachLayoutShowsItsHeaderHeadingsAndRows) {
     // line in the border colour.
     for (int row = 1; row < 24; ++row)
       for (int col = 0; col < 80; ++col)
-        if (!(row == 8 && (col == 4 || col == 5)) && !(row == 8 && col >= 8 && col < 17))
+        if (!(row == 8 && (col == 4 || col == 5)) && !(row == 8 && col >= 8 && col < 17)) {
           EXPECT_EQ(h.attr_at(col, row), attr_back) << row << "," << col;
+        }
     expect_attr(8, 4, 2, attr_select);
     expect_attr(24, 0, 80, attr_border);
     h.stop();

@@ -276,6 +276,31 @@ TEST_F(Cmds, FrequencyCopyDialog) {
   EXPECT_EQ(h.text(20), std::string(80, '.'));
 }
 
+TEST_F(Cmds, FrequencyCopyStoresThroughTheTransmitStore) {
+  program(0, 0x7A12, word_none);
+  edit.current_channel = 0;
+  start([] { freq_copy(); });
+  press("\r");
+  ASSERT_TRUE(h.finished());
+  EXPECT_EQ(edit.channel[0].tx_word, 0x8FC0);  // 460 MHz in 12.5 kHz steps
+  edit.channel[0].tone_encode = 0xC29E;
+
+  start([] { freq_copy(); });
+  press("500\r");  // outside 450 - 470
+  ASSERT_FALSE(h.finished());
+  EXPECT_EQ(h.text(24), std::string(23, ' ') + "ERROR ! Invalid Data. Hit any key." + std::string(23, ' '));
+  h.enter();
+  ASSERT_TRUE(h.finished());
+  EXPECT_EQ(edit.channel[0].tx_word, 0x8FC0);
+  EXPECT_EQ(h.text(24), std::string(80, ' ')) << "the line under the dialog is back";
+
+  start([] { freq_copy(); });
+  press("  \r");  // blanks take the transmit frequency and the encode tone away
+  ASSERT_TRUE(h.finished());
+  EXPECT_EQ(edit.channel[0].tx_word, word_none);
+  EXPECT_EQ(edit.channel[0].tone_encode, word_none);
+}
+
 TEST_F(Cmds, ToneCopyDialogStoresEncode) {
   program(0);
   edit.channel[0].tone_decode = 0xC4CE;  // 123.0

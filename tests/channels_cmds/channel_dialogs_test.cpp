@@ -280,6 +280,8 @@ TEST_F(IfWarning, CancelRestoresAndEditingGoesOn) {
     ASSERT_FALSE(h.finished());
     expect_restored();
     EXPECT_EQ(shown(0), "69.3750");
+    EXPECT_FALSE(screen_has("All data")) << "the warning is gone";
+    EXPECT_EQ(h.text(22), std::string(80, '.'));
     press("45.05\r");
   }
   h.alt_tap();
@@ -317,7 +319,8 @@ TEST_F(ChannelSet, AllLinesDrawn) {
                          " Priority 1       ", " Priority 1 OFF   ", " Priority 2       ", " Priority 2 OFF   "};
   EXPECT_EQ(h.text(10, 50, 20), edge('\xC9', '\xCD', '\xBB', 20));
   for (int i = 0; i < 8; ++i) {
-    if (lines[i]) EXPECT_EQ(h.text(11 + i, 50, 20), std::string("\xBA") + lines[i] + "\xBA") << i;
+    if (!lines[i]) continue;  // the separator, checked below
+    EXPECT_EQ(h.text(11 + i, 50, 20), std::string("\xBA") + lines[i] + "\xBA") << i;
   }
   EXPECT_EQ(h.text(12, 50, 20), edge('\xC7', '\xC4', '\xB6', 20));
   EXPECT_EQ(h.text(19, 50, 20), edge('\xC8', '\xCD', '\xBC', 20));

@@ -215,6 +215,47 @@ TEST_F(KeySequence, AltTappedWhileShiftIsHeldAfterAShiftedKey) {
   EXPECT_EQ(codes, (std::vector<int16_t>{KEY_LETTER, KEY_ALT}));
 }
 
+// Keys that come while the picture cannot be seen do nothing: a keystroke is
+// gone, and a shift key pressed or released then makes no tap. The first key
+// seen afterwards is the first one read.
+TEST_F(KeySequence, KeysThatComeUnseenDoNothing) {
+  using K = KeyEvent::Kind;
+  struct Case {
+    const char* what;
+    std::vector<KeyEvent> events;
+  } cases[] = {
+      {"Enter", {{K::stroke, 0x1C, 0x0D, 0, true}}},
+      {"Alt tapped", {{K::shift, 0, 0, shift_alt, true}, {K::shift, 0, 0, 0, true}}},
+      {"Alt released unseen", {{K::shift, 0, 0, shift_alt}, {K::shift, 0, 0, 0, true}}},
+      {"Alt pressed unseen", {{K::shift, 0, 0, shift_alt, true}, {K::shift, 0, 0, 0}}},
+      {"Alt with a letter", {{K::shift, 0, 0, shift_alt, true}, {K::stroke, 0x12, 0, 0, true}, {K::shift, 0, 0, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    codes.clear();
+    start(1);
+    for (const KeyEvent& e : c.events) h.send(e);
+    h.settle();
+    ASSERT_FALSE(h.finished());
+    h.type("q");
+    ASSERT_TRUE(h.finished());
+    EXPECT_EQ(codes, (std::vector<int16_t>{KEY_LETTER}));
+  }
+  // wait_key, as on the title screen.
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + " (wait_key)");
+    h.run([] { wait_key(); });
+    for (const KeyEvent& e : c.events) h.send(e);
+    h.settle();
+    ASSERT_FALSE(h.finished());
+    h.esc();
+    ASSERT_TRUE(h.finished());
+    EXPECT_EQ(key_code, KEY_ESC);
+  }
+  h.send({K::stroke, 0x21, 'f', 0, true});
+  EXPECT_FALSE(key_ready());
+}
+
 struct WaitCase {
   const char* what;
   std::vector<KeyEvent> events;

@@ -44,6 +44,35 @@ TEST(PlatformInTmux, SmallWindowAsksForALargerOneAndThePictureComesBack) {
   EXPECT_TRUE(p.wait_for("Alt:Goto Menu")) << p.screen();
 }
 
+// Keys typed while the picture cannot be seen do nothing: neither the title
+// screen nor Exit from the menu happen unseen.
+TEST(PlatformInTmux, KeysWhileTheWindowIsTooSmallDoNothing) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  Fresh f;
+  Tmux p(f, "platform");
+  ASSERT_TRUE(p.start_shell(70, 20)) << p.screen();
+  start_marlo(p, f);
+  ASSERT_TRUE(p.wait_for("This window is 70 x 20.")) << p.screen();
+  p.keys("Enter F12 x Enter");
+  // The program has read them all while the window was small: it rang the
+  // bell for them and nothing typed waits to be read.
+  ASSERT_TRUE(poll_until([&] { return p.bell_rung() && p.pending_input() == 0; }))
+      << "input waiting: " << p.pending_input() << "\n" << p.screen();
+  EXPECT_TRUE(p.wait_for("This window is 70 x 20.")) << p.screen();
+  p.tmux("resize-window -t e2e -x 80 -y 25");
+  ASSERT_TRUE(p.wait_for("MARLO RADIO PROGRAMMING SOFTWARE")) << p.screen();
+  p.keys("F12");  // on the title screen: any key continues
+  ASSERT_TRUE(p.wait_for("Alt:Goto Menu")) << p.screen();
+  EXPECT_FALSE(fs::exists(f.cwd / "port.bk"));  // Exit never happened
+  p.keys("F12");
+  ASSERT_TRUE(p.wait_for("│ Exit    │")) << p.screen();
+  p.keys("x");
+  ASSERT_TRUE(p.wait_for("Return to DOS !")) << p.screen();
+  p.keys("Enter");
+  ASSERT_TRUE(p.wait_for_shell()) << p.screen();
+  EXPECT_TRUE(fs::exists(f.cwd / "port.bk"));
+}
+
 TEST(PlatformInTmux, KilledProgramGivesTheTerminalBack) {
   if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
   for (int sig : {SIGTERM, SIGHUP, SIGINT}) {

@@ -6,8 +6,10 @@
 // machine (parallel ctest, the sanitizer build) only makes a test slower,
 // never wrong. Every server has a socket of its own, never reused, so a
 // server still shutting down can never answer for the next one.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -124,14 +126,18 @@ class Tmux {
   // but a home directory, a path, the shell and the terminal tmux gives the
   // pane. Its prompt is "e2e$ ". A server that does not start is tried again
   // on a new socket; what tmux said each time goes to the test's output.
-  bool start_shell(int cols = 80, int rows = 25, const std::string& shell = "/bin/sh") {
+  // env: more NAME=value words for the environment, shell-quoted.
+  bool start_shell(int cols = 80, int rows = 25, const std::string& shell = "/bin/sh", const std::string& env = "") {
     shell_name_ = fs::path(shell).filename().string();
     std::string cmd = "env -i HOME=" + quote(fresh_.home.string()) + " PATH=/usr/local/bin:/usr/bin:/bin SHELL=" +
-                      quote(shell) + " TERM=screen-256color PS1='e2e$ ' " + quote(shell);
+                      quote(shell) + " TERM=screen-256color PS1='e2e$ ' " + env + " " + quote(shell);
     for (int attempt = 1; attempt <= 5; ++attempt) {
       if (attempt > 1) {
         stop_server();
         socket_ = next_socket();
+        // A machine short of processes or terminals for a moment: give it
+        // longer each time.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500 * (attempt - 1)));
       }
       int status = -1;
       std::string err;
@@ -173,6 +179,22 @@ class Tmux {
   // reach the shell, in the terminal's normal mode.
   bool wait_for_shell() {
     return poll_until([&] { return display("#{pane_current_command}") == shell_name_ + "\n"; });
+  }
+
+  // True once the program in the pane has rung the bell (the flag stays).
+  bool bell_rung() { return display("#{window_bell_flag}") == "1\n"; }
+
+  // Bytes typed into the pane that no program has read yet; -1 when that
+  // cannot be told.
+  int pending_input() {
+    std::string tty = display("#{pane_tty}");
+    if (!tty.empty() && tty.back() == '\n') tty.pop_back();
+    int fd = ::open(tty.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    int n = -1;
+    if (::ioctl(fd, FIONREAD, &n) != 0) n = -1;
+    ::close(fd);
+    return n;
   }
 
   void keys(const std::string& k) {

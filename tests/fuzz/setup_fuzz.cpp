@@ -59,7 +59,7 @@ FUZZ_TARGET(setup) {
   const Settings read = now();
   uint8_t rec[setup_record_size];
   std::memset(rec, 15, sizeof rec);
-  std::memcpy(rec, data, std::min<size_t>(size, setup_record_size));
+  if (size > 0) std::memcpy(rec, data, std::min<size_t>(size, setup_record_size));
   if (size < setup_record_size) FUZZ_CHECK(read == defaults);
 
   // Written as the program writes it, read back, written again.

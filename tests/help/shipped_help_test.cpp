@@ -22,8 +22,11 @@ TEST(ShippedHelp, EightTopicsInPagesOfTwentyShortLines) {
   const std::string raw = shipped();
   ASSERT_FALSE(raw.empty());
   ASSERT_LE(raw.size(), 2u * help_file_max);
-  for (size_t i = 0; i < raw.size(); ++i)
-    if (raw[i] == '\n') ASSERT_TRUE(i > 0 && raw[i - 1] == '\r') << "a bare LF at byte " << i;
+  for (size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] == '\n') {
+      ASSERT_TRUE(i > 0 && raw[i - 1] == '\r') << "a bare LF at byte " << i;
+    }
+  }
   const std::string text = help_text_mode(reinterpret_cast<const uint8_t*>(raw.data()), raw.size());
   ASSERT_LT(text.size(), static_cast<size_t>(help_file_max));
 

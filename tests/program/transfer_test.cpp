@@ -138,7 +138,9 @@ TEST_F(TransferTest, EachFailureShowsItsBoxTellsTheRadioAndLeavesTheData) {
     std::vector<uint8_t> got = s.sim.received_at_least(c.radio_total, c.radio_total ? 5000 : 0);
     ASSERT_EQ(got.size(), c.radio_total);
     EXPECT_TRUE(std::equal(c.radio_gets.begin(), c.radio_gets.end(), got.begin()));
-    if (c.radio_total) EXPECT_EQ(got.back(), 0x15) << "the radio is told with NAK";
+    if (c.radio_total) {
+      EXPECT_EQ(got.back(), 0x15) << "the radio is told with NAK";
+    }
 
     h.type("c");  // Cancel: back to the open menu
     expect_text(0, 19, "│ Program │");

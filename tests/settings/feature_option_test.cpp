@@ -305,6 +305,38 @@ TEST_F(ToneTableTest, MovingAndScrollingOverTheSixteenCodes) {
   EXPECT_TRUE(menu_closed());
 }
 
+TEST_F(ToneTableTest, F2TakesATonePickedFromTheSxNsxList) {
+  open_table();
+  h.fkey(2);
+  EXPECT_EQ(h.text(3, 65, 6), "Decode");
+  h.down();
+  const std::string sx = h.text(8, 60, 5);
+  h.enter();  // chosen with Enter: taken, and the cursor moves on
+  EXPECT_EQ(tone_text(edit.ost_decode[0]), sx);
+  EXPECT_EQ(h.text(13, 46, 5), sx);
+  h.shift_fkey(2);
+  EXPECT_EQ(h.text(3, 65, 6), "Encode");
+  h.right();
+  h.right();
+  const std::string inverted = h.text(7, 72, 5);
+  EXPECT_EQ(inverted.back(), 'I');
+  h.enter();
+  EXPECT_EQ(tone_text(edit.ost_encode[0]), inverted);
+  EXPECT_TRUE(code_lit(14));
+
+  // Alt in the list: nothing changes, the cursor stays; Esc ends the editor.
+  h.fkey(2);
+  h.down();
+  h.alt_tap();
+  EXPECT_EQ(edit.ost_decode[1], word_none);
+  EXPECT_TRUE(code_lit(14));
+  EXPECT_EQ(h.text(11, 41, 4), "Code");
+  h.fkey(2);
+  h.esc();
+  EXPECT_EQ(edit.ost_decode[1], word_none);
+  EXPECT_TRUE(menu_closed());
+}
+
 TEST_F(ToneTableTest, WithoutAnOperatorToneKeyTheWarningAsksFirst) {
   open_features(MODEL_BASIC_32);  // OPT Voice Scrambler, AUX Auxiliary
   h.up();

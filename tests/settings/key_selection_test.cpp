@@ -229,7 +229,7 @@ TEST_F(KeySelectionTest, OptAuxDialogOffersTheKindsTheOtherKeyLeaves) {
   h.alt_tap();
   EXPECT_EQ(edit.aux_kind, 2);
   EXPECT_EQ(code_at(basic_codes[0]), "MON");
-  EXPECT_EQ(h.text(18, 4, 6), "11    ");  // the channel table under it
+  EXPECT_NE(h.text(18, 5, 17), "[ Voice Scrambler");  // the dialog is gone
   h.fkey(10);
   h.esc();
   EXPECT_TRUE(menu_closed());

@@ -1,0 +1,386 @@
+// The subcommands as a user runs them: the built program as a process, its
+// output and exit status; read, write and verify against the simulator.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+
+#include "cli/cli.h"
+#include "cli_support.h"
+#include "link/link_support.h"
+#include "platform/config.h"
+#include "platform/options.h"
+#include "platform/ports.h"
+#include "radio/image_map.h"
+
+namespace marlo::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+// "" when equal, else where two data files first differ.
+std::string first_difference(const std::string& a, const std::string& b) {
+  if (a == b) return {};
+  size_t i = 0;
+  while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+  return "sizes " + std::to_string(a.size()) + "/" + std::to_string(b.size()) + ", first difference at byte " +
+         std::to_string(i);
+}
+void put(const std::string& path, const std::string& data) { std::ofstream(path, std::ios::binary) << data; }
+
+// A small Full 160ch UHF set: two channels of group 1, KEY1 Home Channel.
+const char* const sample_text = R"([model]
+type = "Full 160ch"
+[radio1]
+range = "UHF    :450 - 470"
+[keys]
+KEY1 = "Home Channel"
+[channel_set]
+home_channel = "1/2"
+[[channel]]
+channel = "1/1"
+name = "DISPATCH"
+receive = "451.02500"
+transmit = "456.02500"
+decode = "SX 67.0"
+encode = "NSX 023N"
+[[channel]]
+channel = "1/2"
+receive = "460.0"
+)";
+
+class Cli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::path(temp_path("x")).parent_path().string() + "/cli";
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    put(p("set.toml"), sample_text);
+    ASSERT_EQ(run_marlo({"import", p("set.toml"), "-o", p("SET")}).status, 0);
+  }
+  std::string p(const std::string& name) const { return dir_ + "/" + name; }
+  std::string dir_;
+};
+
+TEST_F(Cli, InfoShowsTheModelAndEveryProgrammedChannel) {
+  Ran r = run_marlo({"info", p("SET.F14")});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("model      Full 160ch, model code 452SS160F"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("channels   160, 2 programmed"), std::string::npos);
+  EXPECT_NE(r.out.find("1/1     DISPATCH     451.02500  456.02500  SX 67.0   NSX 023N"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("1/2      GR 1  CH 2  460.00000"), std::string::npos);
+}
+
+TEST_F(Cli, ReportIsThePrintedReport) {
+  Ran r = run_marlo({"report", p("SET.F14"), "-o", p("report.prn")});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string report = slurp(p("report.prn"));
+  EXPECT_NE(report.find("452SS160F"), std::string::npos);
+  EXPECT_NE(report.find("451.02500"), std::string::npos);
+  EXPECT_NE(report.find("\n\r"), std::string::npos);  // the printer's line ends
+  EXPECT_EQ(run_marlo({"report", p("SET.F14")}).out, report);
+  EXPECT_EQ(run_marlo({"report", p("NONE.F14")}).status, 2);
+}
+
+TEST_F(Cli, DiffNamesFieldsAsAPersonReadsThem) {
+  std::string text = sample_text;
+  text.replace(text.find("451.02500"), 9, "451.05000");
+  text.replace(text.find("Home Channel"), 12, "Scan");
+  text.replace(text.find("home_channel = \"1/2\""), 20, "");
+  put(p("b.toml"), text);
+  ASSERT_EQ(run_marlo({"import", p("b.toml"), "-o", p("B.F14")}).status, 0);
+  Ran r = run_marlo({"diff", p("SET.F14"), p("B.F14")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out,
+            "key 3: Home Channel -> Scan\n"
+            "home channel: 1/2 -> (none)\n"
+            "group 1 channel 1 receive: 451.02500 -> 451.05000\n");
+  Ran same = run_marlo({"diff", p("SET.F14"), p("SET.F14")});
+  EXPECT_EQ(same.status, 0);
+  EXPECT_EQ(same.out, "");
+}
+
+// Every command that reads a data file refuses a bad one with one line on
+// stderr naming the file and the reason, exit status 2.
+TEST_F(Cli, BadDataFilesAreRefusedByEveryCommand) {
+  const std::string good = slurp(p("SET.F14"));
+  put(p("SHORT.F14"), good.substr(0, 1024));
+  put(p("TINY.F14"), good.substr(0, 100));
+  put(p("WRONG.B34"), good);
+  put(p("set.txt"), good);
+  struct Case {
+    std::string file, reason;
+  } cases[] = {
+      {p("SHORT.F14"), "too short: 1024 bytes, a Full 160ch UHF data file has 4096"},
+      {p("TINY.F14"), "too short: 100 bytes"},
+      {p("WRONG.B34"), "wrong extension: .B34 is the extension of another model, the data is Full 160ch UHF (.F14)"},
+      {p("set.txt"), "the extension .txt is not a data file's"},
+      {p("NONE.F14"), "No such file or directory"},
+  };
+  for (const Case& c : cases)
+    for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
+             {"info", c.file}, {"diff", c.file, p("SET.F14")}, {"export", c.file}, {"export-csv", c.file},
+             {"write", c.file, "--port", "/dev/null"}, {"verify", c.file, "--port", "/dev/null"},
+             {"import-csv", p("x.csv"), c.file}, {"report", c.file}}) {
+      if (args[0] == "import-csv") put(p("x.csv"), "channel,receive\r\n1/1,451.0\r\n");
+      Ran r = run_marlo(args);
+      EXPECT_EQ(r.status, 2) << args[0] << " " << c.file;
+      EXPECT_EQ(r.err.rfind("marlo: " + c.file + ": ", 0), 0u) << r.err;
+      EXPECT_NE(r.err.find(c.reason), std::string::npos) << args[0] << ": " << r.err;
+      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+}
+
+// A text that breaks a screen rule: the line, the value and the rule, and no
+// data file written.
+TEST_F(Cli, ImportNamesTheLineAndTheRuleOfTheFirstBadValue) {
+  struct Case {
+    std::string from, to, message;
+  } cases[] = {
+      {"receive = \"460.0\"", "receive = \"480.0\"",
+       "line 18: group 1 channel 2 receive \"480.0\": outside the range of every radio of the set (radio 1, UHF    "
+       ":450 - 470)"},
+      {"transmit = \"456.02500\"", "transmit = \"440\"",
+       "line 13: group 1 channel 1 transmit \"440\": outside the range of the channel's radio"},
+      {"decode = \"SX 67.0\"", "decode = \"SX 50.0\"", "line 14: group 1 channel 1 decode \"SX 50.0\": SX tones run from 67.0 to 250.3 Hz"},
+      {"encode = \"NSX 023N\"", "encode = \"NSX 089N\"", "line 15: group 1 channel 1 encode \"NSX 089N\": a NSX code is three octal digits"},
+      {"\nchannel = \"1/2\"", "\nchannel = \"11/2\"", "line 17: channel \"11/2\": a channel of this model is group/channel, group 1 to 10"},
+      {"KEY1 = \"Home Channel\"", "KEY1 = \"Intercom\"", "line 6: key 3 \"Intercom\": Intercom needs a Dual Control Head"},
+      {"name = \"DISPATCH\"", "name = \"DISPATCH CENTRE\"", "line 11: group 1 channel 1 name \"DISPATCH CENTRE\": a name has at most 12"},
+      {"[keys]", "[keys]\nKEY9 = \"Scan\"", "line 6: unknown key 'KEY9' in [keys]"},
+      {"[model]", "[model", "line 1: "},
+  };
+  for (const Case& c : cases) {
+    std::string text = sample_text;
+    text.replace(text.find(c.from), c.from.size(), c.to);
+    put(p("bad.toml"), text);
+    Ran r = run_marlo({"import", p("bad.toml"), "-o", p("BAD.F14")});
+    EXPECT_EQ(r.status, 2) << c.to;
+    EXPECT_EQ(r.err.rfind("marlo: " + p("bad.toml") + ": " + c.message, 0), 0u) << r.err;
+    EXPECT_FALSE(fs::exists(p("BAD.F14")));
+  }
+  Ran ext = run_marlo({"import", p("set.toml"), "-o", p("OUT.B34")});
+  EXPECT_EQ(ext.status, 2);
+  EXPECT_NE(ext.err.find("its data files end in .F14"), std::string::npos) << ext.err;
+}
+
+TEST_F(Cli, ImportCsvRefusesTheWholeFileAtTheFirstBadCell) {
+  const std::string before = slurp(p("SET.F14"));
+  struct Case {
+    std::string csv, message;
+  } cases[] = {
+      {"channel,receive,decode\r\n1/1,451.0,\r\n1/3,480.0,\r\n",
+       "row 3, column receive (2): \"480.0\": outside the range of every radio"},
+      {"channel,receive,decode\r\n1/1,451.0,SX 300\r\n", "row 2, column decode (3): \"SX 300\": SX tones run from 67.0"},
+      {"channel,receive,colour\r\n", "row 1, column 3: unknown column 'colour'"},
+      {"channel,receive\r\n1/1,451\r\n1/1,452\r\n", "row 3, column channel (1): group 1 channel 1 is listed twice"},
+      {"channel,transmit\r\n1/1,451\r\n", "row 2, column transmit (2): \"451\": the channel has no receive frequency yet"},
+      {"channel,name\r\n1/1,\"OPEN\r\n", "row 2: a quoted cell is not closed"},
+  };
+  for (const Case& c : cases) {
+    put(p("bad.csv"), c.csv);
+    Ran r = run_marlo({"import-csv", p("bad.csv"), p("SET.F14")});
+    EXPECT_EQ(r.status, 2) << c.csv;
+    EXPECT_EQ(r.err.rfind("marlo: " + p("bad.csv") + ": " + c.message, 0), 0u) << r.err;
+    EXPECT_EQ(slurp(p("SET.F14")), before);
+  }
+  // A spreadsheet's own order of columns, quotes and all.
+  put(p("ok.csv"), "receive,channel,name\n\"452,5\",1/1,X\n453.0,\"1/2\",\"A \"\"B\"\"\"\n");
+  Ran bad_number = run_marlo({"import-csv", p("ok.csv"), p("SET.F14")});
+  EXPECT_EQ(bad_number.status, 2);
+  EXPECT_NE(bad_number.err.find("row 2, column receive (1): \"452,5\": not a frequency in MHz"), std::string::npos);
+  put(p("ok.csv"), "receive,channel,name\n452.5,1/1,X\n453.0,\"1/2\",\"A \"\"B\"\"\"\n");
+  Ran ok = run_marlo({"import-csv", p("ok.csv"), p("SET.F14")});
+  EXPECT_EQ(ok.status, 0) << ok.err;
+  Ran csv = run_marlo({"export-csv", p("SET.F14")});
+  EXPECT_NE(csv.out.find("1/2,\"A \"\"B\"\"       \",453.00000"), std::string::npos) << csv.out;
+}
+
+// Random sets of every model type, made by the screens' rules: the text form
+// and the CSV both give back the same data file, byte for byte.
+TEST_F(Cli, ExportThenImportGivesTheSameDataFile) {
+  for (int type = 0; type < model_type_count; ++type)
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+      const EditData d = random_set(type, seed * 31 + static_cast<unsigned>(type));
+      const std::string name = p("R" + std::string(model_extension(type, d.radio_band[0])));
+      const std::string bytes = file_bytes(d);
+      put(name, bytes);
+      Ran ex = run_marlo({"export", name, "-o", p("r.toml")});
+      ASSERT_EQ(ex.status, 0) << "type " << type << " seed " << seed << ": " << ex.err;
+      Ran im = run_marlo({"import", p("r.toml"), "-o", p("BACK")});
+      ASSERT_EQ(im.status, 0) << im.err;
+      const std::string back = p("BACK") + model_extension(type, d.radio_band[0]);
+      ASSERT_EQ(first_difference(slurp(back), bytes), "") << "type " << type << " seed " << seed << "\n"
+                                                          << run_marlo({"diff", name, back}).out;
+      Ran csv = run_marlo({"export-csv", name, "-o", p("r.csv")});
+      ASSERT_EQ(csv.status, 0) << csv.err;
+      Ran onto = run_marlo({"import-csv", p("r.csv"), name});
+      ASSERT_EQ(onto.status, 0) << onto.err;
+      EXPECT_EQ(first_difference(slurp(name), bytes), "") << "type " << type << " seed " << seed;
+      fs::remove(back);
+    }
+}
+
+TEST_F(Cli, ExportWarnsWhenTheTextCannotHoldTheFile) {
+  std::string bytes = slurp(p("SET.F14"));
+  bytes[image_at::time_out_timer] = static_cast<char>(40);  // no screen makes this
+  put(p("ODD.F14"), bytes);
+  Ran r = run_marlo({"export", p("ODD.F14")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("warning: the text does not hold this file exactly"), std::string::npos) << r.err;
+}
+
+TEST(CliCommandLine, EverySubcommandHasHelpAndTheAccessCodeStillWorks) {
+  for (const char* cmd : {"info", "diff", "export", "import", "export-csv", "import-csv", "read", "write", "verify",
+                          "ports", "report"}) {
+    Ran r = run_marlo({cmd, "--help"});
+    EXPECT_EQ(r.status, 0) << cmd;
+    EXPECT_NE(r.out.find("Usage:"), std::string::npos) << cmd;
+    EXPECT_NE(r.out.find("Exit status: 0 done"), std::string::npos) << cmd;
+  }
+  Ran missing = run_marlo({"diff", "only-one"});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.err.find("marlo diff --help"), std::string::npos) << missing.err;
+
+  Config cfg;
+  CliOptions o;
+  std::string out;
+  std::vector<std::string> args{"marlo", "7QVZKDRT"};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  EXPECT_EQ(load_config(2, argv.data(), cfg, out, cli_commands(o)), -1) << out;
+  EXPECT_EQ(o.command, "");
+  EXPECT_EQ(cfg.args, std::vector<std::string>{"7QVZKDRT"});
+}
+
+// ---- the radio link -----------------------------------------------------
+
+TEST_F(Cli, WriteThenVerifyAgainstTheSimulator) {
+  SimProcess sim({"--save", p("saved.img")});  // an empty radio
+  ASSERT_FALSE(sim.device().empty());
+  Ran refused = run_marlo({"write", p("SET.F14"), "--port", sim.device()});
+  EXPECT_EQ(refused.status, 3);
+  EXPECT_NE(refused.out.find("empty radio     Data Empty. (--force writes it)"), std::string::npos) << refused.out;
+  Ran w = run_marlo({"write", p("SET.F14"), "--port", sim.device(), "--force"});
+  EXPECT_EQ(w.status, 0) << w.out << w.err;
+  EXPECT_NE(w.out.find(sim.device() + "  empty radio     written"), std::string::npos) << w.out;
+  Ran v = run_marlo({"verify", p("SET.F14"), "--port", sim.device()});
+  EXPECT_EQ(v.status, 0) << v.out;
+  EXPECT_NE(v.out.find("Full 160ch UHF (452SS160F)  equal"), std::string::npos) << v.out;
+  Ran rd = run_marlo({"read", "--port", sim.device(), "-o", p("READ")});
+  EXPECT_EQ(rd.status, 0) << rd.out;
+  EXPECT_EQ(slurp(p("READ.F14")), slurp(p("SET.F14")));
+}
+
+TEST_F(Cli, VerifyNamesTheFieldOfAByteChangedInTheRadio) {
+  std::string bytes = slurp(p("SET.F14"));
+  bytes[image_at::channels + 10 * 1] = static_cast<char>(bytes[image_at::channels + 10] + 8);  // group 1 channel 2 receive
+  put(p("radio.img"), bytes);
+  SimProcess sim({"--image", p("radio.img")});
+  Ran v = run_marlo({"verify", p("SET.F14"), "--port", sim.device()});
+  EXPECT_EQ(v.status, 1) << v.out;
+  EXPECT_NE(v.out.find("differs in 1 byte"), std::string::npos) << v.out;
+  EXPECT_NE(v.out.find("group 1 channel 2 receive: 460.00000 -> 460.10000"), std::string::npos) << v.out;
+}
+
+// Several radios at once: each its own result, the worst as exit status.
+TEST_F(Cli, SeveralPortsAtOnceAndOneFailing) {
+  SimProcess a({"--image", p("SET.F14")}), b({"--image", p("SET.F14")});
+  Ran w = run_marlo({"write", p("SET.F14"), "--port", a.device(), "--port", "/dev/ttyUSB99", "--port", b.device()});
+  EXPECT_EQ(w.status, 3);
+  EXPECT_NE(w.out.find(a.device()), std::string::npos);
+  EXPECT_EQ(std::count(w.out.begin(), w.out.end(), '\n'), 4) << w.out;  // the table: heading and three ports
+  EXPECT_NE(w.out.find("/dev/ttyUSB99  -                           cannot open /dev/ttyUSB99: no such device"),
+            std::string::npos)
+      << w.out;
+  size_t written = 0;
+  for (size_t at = 0; (at = w.out.find("written", at)) != std::string::npos; ++at) ++written;
+  EXPECT_EQ(written, 2u);
+  Ran v = run_marlo({"verify", p("SET.F14"), "--port", a.device(), "--port", b.device()});
+  EXPECT_EQ(v.status, 0) << v.out;
+  fs::create_directories(p("fleet"));
+  Ran rd = run_marlo({"read", "--port", a.device(), "--port", b.device(), "-o", p("fleet")});
+  EXPECT_EQ(rd.status, 0) << rd.out;
+  EXPECT_EQ(slurp(p("fleet/" + fs::path(a.device()).filename().string() + ".F14")), slurp(p("SET.F14")));
+}
+
+TEST_F(Cli, WriteRefusesWithTheScreensTexts) {
+  std::string text = sample_text;
+  text.replace(text.find("home_channel = \"1/2\""), 20, "");
+  put(p("nohome.toml"), text);
+  ASSERT_EQ(run_marlo({"import", p("nohome.toml"), "-o", p("NOHOME")}).status, 0);
+  Ran home = run_marlo({"write", p("NOHOME.F14"), "--port", "/dev/null", "--force"});
+  EXPECT_EQ(home.status, 2);
+  EXPECT_EQ(home.err, "marlo: " + p("NOHOME.F14") + ": Home Channel is not programmed.\n");
+
+  put(p("other.toml"), "[model]\ntype = \"Basic 32ch\"\n");
+  ASSERT_EQ(run_marlo({"import", p("other.toml"), "-o", p("OTHER")}).status, 0);
+  SimProcess sim({"--image", p("OTHER.B34")});
+  Ran w = run_marlo({"write", p("SET.F14"), "--port", sim.device()});
+  EXPECT_EQ(w.status, 3);
+  EXPECT_NE(w.out.find("Basic 32ch UHF (452SS32B)  Model Type Mismatch. (--force writes over it)"), std::string::npos)
+      << w.out;
+}
+
+// ---- ports, from a made-up /sys, /dev and /proc ---------------------------
+
+TEST(Ports, ListedFromSysWithUsbDetailsAndTroubleExplained) {
+  const std::string root = fs::path(temp_path("x")).parent_path().string() + "/ports";
+  fs::remove_all(root);
+  HostRoots roots{root + "/sys", root + "/dev", root + "/proc"};
+  auto dir = [&](const std::string& d) { fs::create_directories(root + d); };
+  auto file = [&](const std::string& f, const std::string& text) { put(root + f, text + "\n"); };
+  const std::string usb = "/sys/devices/pci0/usb1/1-2";
+  dir(usb + "/1-2:1.0/ttyUSB0");
+  file(usb + "/idVendor", "0403");
+  file(usb + "/idProduct", "6001");
+  file(usb + "/manufacturer", "FTDI");
+  file(usb + "/product", "FT232R USB UART");
+  file(usb + "/serial", "A50285BI");
+  dir("/sys/class/tty/ttyUSB0");
+  fs::create_directory_symlink(root + usb + "/1-2:1.0", root + "/sys/class/tty/ttyUSB0/device");
+  dir("/sys/bus/usb-serial/drivers/ftdi_sio");
+  fs::create_directory_symlink(root + "/sys/bus/usb-serial/drivers/ftdi_sio", root + usb + "/1-2:1.0/driver");
+  for (const char* s : {"ttyS0", "ttyS1", "ttyS10"}) {
+    dir(std::string("/sys/class/tty/") + s + "/device");
+    file(std::string("/sys/class/tty/") + s + "/type", s == std::string("ttyS1") ? "0" : "4");
+  }
+  dir("/sys/class/tty/tty1");
+  dir("/dev/serial/by-id");
+  for (const char* s : {"ttyUSB0", "ttyS0", "ttyS10"}) file(std::string("/dev/") + s, "");
+  fs::create_symlink("../../ttyUSB0", root + "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+
+  std::vector<SerialPortInfo> ports = list_serial_ports(roots);
+  ASSERT_EQ(ports.size(), 3u);
+  EXPECT_EQ(ports[0].device, root + "/dev/ttyS0");
+  EXPECT_EQ(ports[1].device, root + "/dev/ttyS10");  // ttyS1 has no UART
+  const SerialPortInfo& u = ports[2];
+  EXPECT_EQ(u.device, root + "/dev/ttyUSB0");
+  EXPECT_EQ(u.vendor_id + ":" + u.product_id, "0403:6001");
+  EXPECT_EQ(u.vendor + "|" + u.product + "|" + u.serial, "FTDI|FT232R USB UART|A50285BI");
+  EXPECT_EQ(u.driver, "ftdi_sio");
+  EXPECT_EQ(u.by_id, root + "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+
+  EXPECT_EQ(port_trouble("/dev/ttyUSB5", ENOENT, roots),
+            "no such device; the serial ports here are " + root + "/dev/ttyS0, " + root + "/dev/ttyS10, " + root +
+                "/dev/ttyUSB0");
+  dir("/proc/812/fd");
+  file("/proc/812/comm", "ModemManager");
+  fs::create_symlink(root + "/dev/ttyUSB0", root + "/proc/812/fd/7");
+  dir("/proc/self");
+  EXPECT_EQ(port_trouble(root + "/dev/ttyUSB0", EBUSY, roots), "busy: ModemManager (process 812) has it open");
+  EXPECT_EQ(port_trouble(root + "/dev/ttyS0", EBUSY, roots), "busy: another program has it open");
+  // The group of the device and the command that adds the user to it.
+  const std::string denied = port_trouble(root + "/dev/ttyS0", EACCES, roots);
+  EXPECT_EQ(denied.rfind("permission denied: the device belongs to group ", 0), 0u) << denied;
+  EXPECT_NE(denied.find("sudo usermod -aG "), std::string::npos) << denied;
+}
+
+}  // namespace
+}  // namespace marlo::test

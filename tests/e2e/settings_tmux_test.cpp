@@ -1,0 +1,74 @@
+// The settings editors as a new user meets them in a terminal: one key's
+// function and the time-out timer changed, File > Save, and the data file
+// holds both.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "e2e/tmux_harness.h"
+
+namespace marlo::e2e {
+namespace {
+
+TEST(SettingsInTmux, KeyFunctionAndTimeOutReachTheSavedFile) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  Fresh f;
+  const fs::path file = f.home / ".local/share/marlo/A/MARLO/DATA/MARLO.B34";
+  Tmux t(f, "settings");
+  ASSERT_TRUE(t.start_shell()) << t.screen();
+  t.keys(quote(std::string(MARLO_BINARY)) + " Enter");
+  ASSERT_TRUE(t.wait_for("Hit any key to start.")) << t.screen();
+  t.keys("Enter");
+  ASSERT_TRUE(t.wait_for("File  Model  Edit  Program  Setup")) << t.screen();
+
+  t.keys("F12");  // Alt alone: the menu bar
+  ASSERT_TRUE(t.wait_for("│ Save    │")) << t.screen();
+  t.keys("Right");
+  t.keys("Right");
+  ASSERT_TRUE(t.wait_for("│ Key Selection    │")) << t.screen();
+  t.keys("k");
+  ASSERT_TRUE(t.wait_for("BRISKEL")) << t.screen();
+  t.keys("Enter");
+  ASSERT_TRUE(t.wait_for("hC    : Home Channel")) << t.screen();
+  t.keys("c");  // MON becomes Home Channel
+  ASSERT_TRUE(t.wait_for("│ HC  │")) << t.screen();
+  t.keys("F12");
+  for (int i = 0; i < 200 && t.screen().find("BRISKEL") != std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+
+  t.keys("f");
+  ASSERT_TRUE(t.wait_for("Time Out Timer             : [ 180 ]")) << t.screen();
+  t.keys("100");
+  t.keys("Enter");
+  ASSERT_TRUE(t.wait_for("Time Out Timer             : [  90 ]")) << t.screen();
+  t.keys("Escape");  // the main screen
+  for (int i = 0; i < 200 && t.screen().find("Feature Option") != std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+
+  t.keys("F12");
+  ASSERT_TRUE(t.wait_for("│ Feature Option   │")) << t.screen();  // the menu last used
+  t.keys("Left");
+  t.keys("Left");
+  ASSERT_TRUE(t.wait_for("│ Save    │")) << t.screen();
+  t.keys("s");
+  ASSERT_TRUE(t.wait_for("Save File Name : MARLO.B34")) << t.screen();
+  t.keys("o");
+  for (int i = 0; i < 200 && !fs::exists(file); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(fs::exists(file)) << t.screen();
+  std::ifstream in(file, std::ios::binary);
+  const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(bytes.size(), 512u);
+  EXPECT_EQ(bytes[22], 0x0B);  // MON Home Channel, SCN Scan
+  EXPECT_EQ(bytes[33], 0x05);  // 90 s
+
+  ASSERT_TRUE(t.wait_for("│ Save    │")) << t.screen();
+  t.keys("x");
+  ASSERT_TRUE(t.wait_for("Return to DOS !")) << t.screen();
+  t.keys("Enter");
+  EXPECT_TRUE(t.wait_for("e2e$")) << t.screen();
+}
+
+}  // namespace
+}  // namespace marlo::e2e
