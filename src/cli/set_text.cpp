@@ -386,7 +386,8 @@ bool import_set_text(std::string_view text, EditData& out, std::string& error) {
     for (auto&& [k, v] : root) {
       static const char* known[] = {"model",    "radio1",  "radio2",  "keys",    "channel_set", "scan",
                                     "features", "operator_selectable_tones", "message", "group", "channel"};
-      if (std::find_if(std::begin(known), std::end(known), [&](const char* n) { return k.str() == n; }) ==
+      const std::string_view name = k.str();  // clang 14 cannot capture a structured binding
+      if (std::find_if(std::begin(known), std::end(known), [&](const char* n) { return name == n; }) ==
           std::end(known))
         throw Failure{line_of(v), "unknown table [" + std::string(k.str()) + "]"};
     }

@@ -83,6 +83,27 @@ int read_file_prefix(const std::string& path, uint8_t* buf, int max, HostFileRes
 }
 
 HostFileResult write_file_atomic(const std::string& path, const uint8_t* data, size_t n) {
+  // A device or a pipe is written as it is: renaming a file over it would
+  // put a plain file in its place (/dev/null as an output, for one).
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    if (S_ISDIR(st.st_mode)) return HostFileResult::failed;
+    int dev = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (dev < 0) return raised(from_errno(errno));
+    size_t done = 0;
+    while (done < n) {
+      ssize_t w = ::write(dev, data + done, n - done);
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) {
+        int e = w < 0 ? errno : ENOSPC;
+        ::close(dev);
+        return raised(from_errno(e));
+      }
+      done += static_cast<size_t>(w);
+    }
+    ::close(dev);
+    return HostFileResult::ok;
+  }
   std::string tmp;
   int fd = -1;
   // A fresh name beside the target; O_EXCL never reuses an existing file.

@@ -535,6 +535,16 @@ KeyDecoder::Result KeyDecoder::alt_byte(uint8_t b, std::vector<KeyEvent>& out) {
 KeyDecoder::Result KeyDecoder::decode(std::string_view in, size_t& used, std::vector<KeyEvent>& out) {
   used = 0;
   if (in.empty()) return Result::partial;
+  if (skipping_) {
+    // The rest of a control sequence too long to be a key, up to its final byte.
+    while (used < in.size() && static_cast<uint8_t>(in[used]) >= 0x20 && static_cast<uint8_t>(in[used]) <= 0x3F) ++used;
+    if (used < in.size()) {
+      skipping_ = false;
+      auto b = static_cast<uint8_t>(in[used]);
+      if (b >= 0x40 && b <= 0x7E) ++used;
+    }
+    if (used > 0) return Result::not_mine;
+  }
   auto b = static_cast<uint8_t>(in[0]);
 
   if (b >= 0x80) {  // UTF-8 text
@@ -565,6 +575,10 @@ KeyDecoder::Result KeyDecoder::decode(std::string_view in, size_t& used, std::ve
   }
 
   if (in.size() == 1) return Result::partial;
+  // A sequence is decided within its first max_sequence bytes, however many
+  // have arrived, so that the same bytes give the same keys in one read or
+  // in many.
+  if (in.size() > max_sequence) in = in.substr(0, max_sequence);
 
   bool any_partial = false;
   for (int i = 0; i < static_cast<int>(std::size(templates)); ++i) {
@@ -581,6 +595,7 @@ KeyDecoder::Result KeyDecoder::decode(std::string_view in, size_t& used, std::ve
   if (any_partial) {
     if (in.size() < max_sequence) return Result::partial;
     used = in.size();
+    skipping_ = in[1] == '[';
     return Result::not_mine;
   }
 
@@ -593,6 +608,7 @@ KeyDecoder::Result KeyDecoder::decode(std::string_view in, size_t& used, std::ve
     if (j == in.size()) {
       if (in.size() < max_sequence) return Result::partial;
       used = in.size();
+      skipping_ = true;
       return Result::not_mine;
     }
     auto fin = static_cast<uint8_t>(in[j]);
@@ -621,6 +637,7 @@ KeyDecoder::Result KeyDecoder::decode(std::string_view in, size_t& used, std::ve
 }
 
 KeyDecoder::Result KeyDecoder::expire(std::string_view in, size_t& used, std::vector<KeyEvent>& out) {
+  skipping_ = false;  // a pause ends any sequence
   used = in.size();
   if (in.empty()) return Result::not_mine;
   if (in[0] == 0x1B && in.size() == 1) {
@@ -648,6 +665,7 @@ void KeyDecoder::feed(std::string_view bytes) {
 }
 
 void KeyDecoder::expire() {
+  skipping_ = false;
   if (buf_.empty()) return;
   std::vector<KeyEvent> out;
   size_t used = 0;

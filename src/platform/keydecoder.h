@@ -78,6 +78,7 @@ class KeyDecoder {
   std::deque<KeyEvent> events_;
   bool kitty_ = false;
   bool latched_ = false;  // F11: Ctrl held until the next key
+  bool skipping_ = false; // in a control sequence longer than any key's
   uint8_t held_ = 0;      // modifier keys down (kitty): bit per left/right key
   uint8_t shown_ = 0;     // the shift flags last reported
 };

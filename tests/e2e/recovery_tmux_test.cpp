@@ -1,6 +1,7 @@
-// The connection drops: the tmux server is killed under a user who has just
-// changed the radio set, and the set is in the recovery folder as an image of
-// its model; the next start looks as always and --recover lists the file.
+// The connection drops: the tmux server is killed under a new user who has
+// just typed a channel, or changed the model, and the set is in the recovery
+// folder as an image of its model; the next start looks as always and
+// --recover lists the file.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -19,6 +20,51 @@ std::vector<fs::path> files_in(const fs::path& dir) {
   for (const auto& e : fs::directory_iterator(dir, ec))
     if (e.path().filename().string()[0] != '.') out.push_back(e.path());
   return out;
+}
+
+// Waits (at most about 10 s) for the one file the program keeps once it
+// hears of the hang-up.
+std::vector<fs::path> wait_kept(const fs::path& folder) {
+  std::vector<fs::path> kept;
+  for (int i = 0; i < 200 && kept.empty(); ++i) {
+    kept = files_in(folder);
+    if (kept.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return kept;
+}
+
+uint16_t word_at(const std::string& img, size_t at) {
+  return static_cast<uint16_t>(static_cast<uint8_t>(img[at]) | static_cast<uint8_t>(img[at + 1]) << 8);
+}
+
+TEST(RecoveryInTmux, KilledServerLeavesATypedChannelInTheRecoveryFolder) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  Fresh f;
+  const fs::path folder = f.home / ".local" / "state" / "marlo" / "recovery";
+  {
+    Tmux t(f, "typed");
+    ASSERT_TRUE(t.start_shell()) << t.screen();
+    t.keys(quote(std::string(MARLO_BINARY)) + " Enter");
+    ASSERT_TRUE(t.wait_for("Hit any key to start.")) << t.screen();
+    t.keys("Enter");
+    ASSERT_TRUE(t.wait_for("Alt:Goto Menu")) << t.screen();
+    // Channel 1: receive 460 MHz, transmit 465 MHz.
+    t.keys("4 6 0 Enter");
+    ASSERT_TRUE(t.wait_for("460.00000")) << t.screen();
+    t.keys("4 6 5 Enter");
+    ASSERT_TRUE(t.wait_for("465.00000")) << t.screen();
+    t.tmux("kill-server");
+  }
+  std::vector<fs::path> kept = wait_kept(folder);
+  ASSERT_EQ(kept.size(), 1u) << folder;
+  EXPECT_EQ(kept[0].extension(), ".B34");
+  std::ifstream in(kept[0], std::ios::binary);
+  std::string img((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(img.size(), 512u);
+  // (460 - 69.375) x 80 and 465 x 80, in the first channel record.
+  EXPECT_EQ(word_at(img, 192), 0x7A12);
+  EXPECT_EQ(word_at(img, 194), 0x9150);
+  EXPECT_EQ(word_at(img, 202), 0xFFFF);  // channel 2 stays empty
 }
 
 TEST(RecoveryInTmux, KilledServerLeavesTheEditDataInTheRecoveryFolder) {
@@ -50,12 +96,7 @@ TEST(RecoveryInTmux, KilledServerLeavesTheEditDataInTheRecoveryFolder) {
     ASSERT_TRUE(t.wait_for("Alt:Goto Menu")) << t.screen();
     t.tmux("kill-server");
   }
-  // The program saves once it hears of the hang-up.
-  std::vector<fs::path> kept;
-  for (int i = 0; i < 200 && kept.empty(); ++i) {
-    kept = files_in(folder);
-    if (kept.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  std::vector<fs::path> kept = wait_kept(folder);
   ASSERT_EQ(kept.size(), 1u) << folder;
   EXPECT_EQ(kept[0].extension(), ".F14");
   std::ifstream in(kept[0], std::ios::binary);

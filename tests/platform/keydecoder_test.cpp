@@ -162,6 +162,8 @@ TEST(KeyDecoder, UnknownSequencesAreDroppedNeverKeys) {
           {"unknown, then a key", "\x1b[99~a", "S1E:61"},
           {"broken utf-8, then a key", "\xc3" "a", "S1E:61"},
           {"ctrl+1 gives no keystroke", "\x1b[49;5u", ""},
+          // Dropped up to its final byte, however it was split into reads.
+          {"sequence longer than any key's, then a key", "\x1b["s + std::string(70, ';') + "~a", "S1E:61"},
       },
       false);
 }
