@@ -7,10 +7,9 @@
 #include "console/console.h"
 #include "files/setup.h"
 #include "link/protocol.h"
+#include "link/transfer_backup.h"
 #include "memmap/memmap.h"
-#include "platform/backup.h"
 #include "platform/config.h"
-#include "platform/trace.h"
 #include "radio/radio.h"
 #include "screen/screen.h"
 #include "ui/help_line.h"
@@ -91,19 +90,6 @@ void transfer_done(int direction) {
   key_code = KEY_ESC;
 }
 
-// A copy of an image that went over the line, in the backup folder. It
-// never stops the transfer and shows nothing; the trace says how it went.
-void keep_backup(SerialLine& line, const char* what, const uint8_t* data, int bytes, int model_type, int band) {
-  const std::string& dir = config().backup_dir;
-  if (dir.empty()) return;
-  std::string ext = model_extension(model_type, band);
-  if (ext.empty()) ext = ".BIN";
-  std::string why;
-  std::string path = save_backup(dir, what, ext, data, static_cast<size_t>(bytes), &why);
-  if (!line.trace) return;
-  line.trace->note(path.empty() ? "backup not written: " + why : "backup " + path);
-}
-
 // The image a read brought, made the set in memory: the band defaults, the
 // settings and the channels reset, the image cleared and filled from the
 // transfer buffer, then decoded. Built aside and put in place whole.
@@ -146,13 +132,7 @@ void read_from_radio(int) {
     serial_close(line);
     if (!retry_asked(r)) return;
   }
-  // The model type and band of the backup's name are those the image itself
-  // holds, as a data file saved from it would have.
-  MemImage got{};
-  std::memcpy(got.data(), buf.data(), got.size());
-  EditData named = edit;
-  decode_image(got, named);
-  keep_backup(line, "read", buf.data(), blocks * link_block_size, named.model_type, named.radio_band[0]);
+  keep_transfer_backup(line, config().backup_dir, "read", buf.data(), blocks * link_block_size);
   serial_close(line);
   take_read_image(buf);
   transfer_done(dir_read);
@@ -192,7 +172,7 @@ void write_to_radio(int) {
       return;
     }
   }
-  keep_backup(line, "write", mem_image.data(), blocks * link_block_size, edit.model_type, edit.radio_band[0]);
+  keep_transfer_backup(line, config().backup_dir, "write", mem_image.data(), blocks * link_block_size);
   serial_close(line);
   transfer_done(dir_write);
 }

@@ -8,6 +8,7 @@
 
 #include "cli/cli_common.h"
 #include "cli/set_values.h"
+#include "link/transfer_backup.h"
 #include "platform/cli_host.h"
 #include "platform/config.h"
 #include "radio/image_map.h"
@@ -31,9 +32,15 @@ int job_read(SerialLine& line, PortJob& job, const LinkProgress& progress) {
   if (r == link_ok) {
     job.total = blocks;
     r = radio_read_blocks(line, blocks, std::span<uint8_t, link_read_buf_size>(job.buf.data(), job.buf.size()), progress);
+    if (r == link_ok) job_backup(line, job, "read", job.buf.data(), blocks * link_block_size);
   }
   serial_close(line);
   return r;
+}
+
+void job_backup(SerialLine& line, PortJob& job, const char* what, const uint8_t* image, int bytes) {
+  std::string why = keep_transfer_backup(line, job.backup_dir, what, image, bytes);
+  if (!why.empty()) job.warning = "no backup of the " + std::string(what) + ": " + why;
 }
 
 std::string id_text(const uint8_t* id) {
@@ -98,6 +105,7 @@ int run_ports(const CliOptions& o, const std::string& verb,
   for (size_t i = 0; i < ports.size(); ++i) {
     jobs[i].port = ports[i];
     jobs[i].device = port_device(ports[i], o.config);
+    if (o.config) jobs[i].backup_dir = o.config->backup_dir;
     width = std::max(width, ports[i].size());
   }
 
@@ -153,6 +161,8 @@ int run_ports(const CliOptions& o, const std::string& verb,
   for (const PortJob& j : jobs)
     for (const std::string& line : j.details) out += (jobs.size() > 1 ? j.port + ": " : "") + line + "\n";
   write_stdout(out);
+  for (const PortJob& j : jobs)
+    if (!j.warning.empty()) write_stderr("marlo: " + j.port + ": " + j.warning + "\n");
   if (worst == exit_radio) write_stderr("marlo: " + verb + ": " + "a radio or port failed (see RESULT)\n");
   return worst;
 }

@@ -21,6 +21,8 @@ struct PortJob {
   int status = exit_done; // the job's exit status
   std::string result;     // the summary's result text
   std::vector<std::string> details;  // lines printed after the table (verify's differences)
+  std::string backup_dir;  // where every image read or written is copied; empty: none
+  std::string warning;     // said on stderr after the table (a copy that was not kept)
   std::vector<uint8_t> buf = std::vector<uint8_t>(link_read_buf_size);  // what a read received
   int done = 0, total = 0;  // blocks
 };
@@ -29,8 +31,12 @@ struct PortJob {
 void job_line(SerialLine& line, const PortJob& job, const CliOptions& o);
 
 // A read of the radio on job's line: identification (kept in job), then the
-// blocks into job.buf. Returns the link result.
+// blocks into job.buf, copied into the backup folder. Returns the link result.
 int job_read(SerialLine& line, PortJob& job, const LinkProgress& progress);
+
+// The image that went over job's line copied into the backup folder, as the
+// Program menu keeps it; a copy that cannot be kept only sets job.warning.
+void job_backup(SerialLine& line, PortJob& job, const char* what, const uint8_t* image, int bytes);
 
 // Runs work for every port at once (COM1 when none is given), shows the
 // progress lines and the summary table, and returns the worst status.

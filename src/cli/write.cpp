@@ -41,6 +41,7 @@ int cli_write(const CliOptions& o) {
     const uint8_t nak = link_nak;
     if (r == link_no_answer || r == link_mismatch || r == link_empty) serial_send(line, &nak, 1);
     if (r == link_ok) r = radio_write_blocks(line, blocks, image, progress);
+    if (r == link_ok) job_backup(line, job, "write", image.data(), blocks * link_block_size);
     serial_close(line);
     job.link_result = r;
     if (r == link_ok) {

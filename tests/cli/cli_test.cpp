@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -64,6 +65,8 @@ class Cli : public ::testing::Test {
     dir_ = fs::path(temp_path("x")).parent_path().string() + "/cli";
     fs::remove_all(dir_);
     fs::create_directories(dir_);
+    // The backups of the transfers land here, not in the user's own folder.
+    setenv("XDG_STATE_HOME", p("state").c_str(), 1);
     put(p("set.toml"), sample_text);
     ASSERT_EQ(run_marlo({"import", p("set.toml"), "-o", p("SET")}).status, 0);
   }
@@ -300,6 +303,30 @@ TEST_F(Cli, WriteThenVerifyAgainstTheSimulator) {
   Ran rd = run_marlo({"read", "--port", sim.device(), "-o", p("READ")});
   EXPECT_EQ(rd.status, 0) << rd.out;
   EXPECT_EQ(slurp(p("READ.F14")), slurp(p("SET.F14")));
+}
+
+// Every image read from or written to a radio is kept, as the Program menu
+// keeps it; a backup that cannot be written stops nothing.
+TEST_F(Cli, ReadAndWriteKeepEveryImageInTheBackupFolder) {
+  SimProcess sim({"--save", p("saved.img")});
+  Ran w = run_marlo({"write", p("SET.F14"), "--port", sim.device(), "--force"});
+  ASSERT_EQ(w.status, 0) << w.out << w.err;
+  Ran rd = run_marlo({"read", "--port", sim.device(), "-o", p("READ")});
+  ASSERT_EQ(rd.status, 0) << rd.out << rd.err;
+  EXPECT_EQ(w.err + rd.err, "");
+  std::vector<std::string> kept;
+  for (const auto& e : fs::directory_iterator(p("state/marlo/backups"))) kept.push_back(e.path().string());
+  std::sort(kept.begin(), kept.end());
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_TRUE(kept[0].ends_with("-read.F14") && kept[1].ends_with("-write.F14")) << kept[0] << " " << kept[1];
+  for (const std::string& k : kept) EXPECT_EQ(first_difference(slurp(k), slurp(p("SET.F14"))), "") << k;
+
+  put(p("not-a-folder"), "x");
+  Ran off = run_marlo({"--backup_dir", p("not-a-folder/b"), "read", "--port", sim.device(), "-o", p("AGAIN")});
+  EXPECT_EQ(off.status, 0) << off.out << off.err;
+  EXPECT_EQ(slurp(p("AGAIN.F14")), slurp(p("SET.F14")));
+  EXPECT_NE(off.err.find("marlo: " + sim.device() + ": no backup of the read: cannot create"), std::string::npos)
+      << off.err;
 }
 
 TEST_F(Cli, VerifyNamesTheFieldOfAByteChangedInTheRadio) {

@@ -1,0 +1,29 @@
+#include "link/transfer_backup.h"
+
+#include <cstring>
+
+#include "platform/backup.h"
+#include "platform/trace.h"
+#include "radio/radio.h"
+
+namespace marlo {
+
+std::string keep_transfer_backup(SerialLine& line, const std::string& dir, const char* what, const uint8_t* image,
+                                 int bytes) {
+  if (dir.empty()) return {};
+  // The name carries the model type and band the image holds, as a data
+  // file saved from it would.
+  MemImage img{};
+  std::memcpy(img.data(), image, img.size());
+  EditData named;
+  load_radio_defaults(named);
+  decode_image(img, named);
+  std::string ext = model_extension(named.model_type, named.radio_band[0]);
+  if (ext.empty()) ext = ".BIN";
+  std::string why;
+  std::string path = save_backup(dir, what, ext, image, static_cast<size_t>(bytes), &why);
+  if (line.trace) line.trace->note(path.empty() ? "backup not written: " + why : "backup " + path);
+  return path.empty() ? why : std::string();
+}
+
+}  // namespace marlo

@@ -1,0 +1,21 @@
+#pragma once
+// A copy of every image that went over the line, kept in the backup folder
+// so that no radio's programming is ever lost. Shared by the Program menu
+// and the command-line transfers.
+#include <cstdint>
+#include <string>
+
+#include "link/serial_line.h"
+
+namespace marlo {
+
+// Saves the first bytes of image (a whole image buffer, at least 4096
+// bytes) in dir as a new data file named by the time, what ("read" or
+// "write") and the extension of the model and band the image itself holds
+// (".BIN" when it names none). Nothing when dir is empty. It never stops a
+// transfer: the line's trace, when on, says where the copy went or why it
+// was not written. Returns "" when kept or off, else the reason.
+std::string keep_transfer_backup(SerialLine& line, const std::string& dir, const char* what, const uint8_t* image,
+                                 int bytes);
+
+}  // namespace marlo
