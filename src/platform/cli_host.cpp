@@ -62,36 +62,7 @@ bool read_whole_file(const std::string& path, std::string& data, size_t max, std
   return true;
 }
 
-// An output that is a device or a pipe (/dev/null, /dev/stdout, a FIFO) is
-// written in place: renaming a new file over it would replace the device
-// itself, for every program on the machine when run as root.
-bool write_special_file(const std::string& path, std::string_view data, std::string* error) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    if (error) *error = std::strerror(errno);
-    return false;
-  }
-  while (!data.empty()) {
-    ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (error) *error = n < 0 ? std::strerror(errno) : "cannot be written";
-      ::close(fd);
-      return false;
-    }
-    data.remove_prefix(static_cast<size_t>(n));
-  }
-  if (::close(fd) != 0) {
-    if (error) *error = std::strerror(errno);
-    return false;
-  }
-  return true;
-}
-
 bool write_whole_file(const std::string& path, std::string_view data, std::string* error) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
-    return write_special_file(path, data, error);
   HostFileResult r = write_file_atomic(path, reinterpret_cast<const uint8_t*>(data.data()), data.size());
   if (r == HostFileResult::ok) return true;
   if (error) {
