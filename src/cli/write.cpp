@@ -10,7 +10,7 @@ namespace {
 // The checks of Write to radio that no --force passes: a Home Channel key
 // needs a home channel, a Fixed priority its channel.
 std::string unprogrammed_channels(const EditData& d) {
-  if (home_key_set(d) && d.home_channel == ref_none) return "Home Channel is not programmed.";
+  if (home_key_set(d) && d.home_channel == ref_none) return "Home Channel is not programmed. Program it and try again.";
   const bool p1 = d.priority_mode[0] == 1 && d.priority_channel[0] == ref_none;
   const bool p2 = d.priority_mode[1] == 1 && d.priority_channel[1] == ref_none;
   if (p1 && p2) return "Priority1, 2 Ch is not programmed. Program it and try again.";

@@ -140,10 +140,12 @@ std::string recovery_dir() { return xdg_dir("XDG_STATE_HOME", ".local/state") + 
 void set_host_defaults(Config& cfg) {
   cfg.drives['A'] = xdg_dir("XDG_DATA_HOME", ".local/share") + "/marlo/A";
   cfg.drives['C'] = home_dir();
-  cfg.printer = printer_ready("|lp") == 1 ? "|lp" : "";
-  cfg.help_install = find_help_install();
   cfg.backup_dir = default_backup_dir();
 }
+
+std::string default_printer() { return printer_ready("|lp") == 1 ? "|lp" : ""; }
+
+std::string default_help_install() { return find_help_install(); }
 
 int load_config(int argc, char** argv, Config& cfg, std::string& out, const CommandHook& add_commands) {
   set_host_defaults(cfg);
@@ -161,11 +163,10 @@ int load_config(int argc, char** argv, Config& cfg, std::string& out, const Comm
 
   app.add_option("--com1", cfg.com1, "Serial device of COM1")->capture_default_str();
   app.add_option("--com2", cfg.com2, "Serial device of COM2")->capture_default_str();
-  app.add_option("--printer", cfg.printer,
-                 "LPT1: a device or file path, or |command (gets the output on its input)")
-      ->capture_default_str();
-  app.add_option("--help_install,--help-install", cfg.help_install, "The installed help file MARLO.HLP")
-      ->capture_default_str();
+  CLI::Option* printer_opt =
+      app.add_option("--printer", cfg.printer, "LPT1: a device or file path, or |command (gets the output on its input)");
+  CLI::Option* help_opt =
+      app.add_option("--help_install,--help-install", cfg.help_install, "The installed help file MARLO.HLP");
   app.add_flag("--recover", cfg.recover,
                "List the edit data kept when the terminal was lost (" + recovery_dir() + ")")
       ->configurable(false);
@@ -196,10 +197,13 @@ int load_config(int argc, char** argv, Config& cfg, std::string& out, const Comm
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
-    // The help of the subcommand that was asked about, else the program's.
-    const CLI::App* asked = &app;
-    for (const CLI::App* sub : app.get_subcommands()) asked = sub;
-    out = asked->help();
+    // The help of the subcommand that was asked about ("Usage: marlo write
+    // ..."), else the program's with the defaults found on this machine.
+    if (app.get_subcommands().empty()) {
+      printer_opt->default_str(default_printer());
+      help_opt->default_str(default_help_install());
+    }
+    out = app.help();
     return 0;
   } catch (const CLI::CallForVersion&) {
     out = app.version() + "\n";
@@ -234,6 +238,11 @@ int load_config(int argc, char** argv, Config& cfg, std::string& out, const Comm
     std::string dir = pair.substr(2);
     if (dir.empty()) cfg.drives.erase(letter);
     else cfg.drives[letter] = expand_home(dir);
+  }
+  // The full-screen program looks for what was not set; a command needs neither.
+  if (app.get_subcommands().empty()) {
+    if (printer_opt->count() == 0) cfg.printer = default_printer();
+    if (help_opt->count() == 0) cfg.help_install = default_help_install();
   }
   cfg.help_install = expand_home(cfg.help_install);
   cfg.trace = expand_home(cfg.trace);

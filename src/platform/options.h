@@ -25,8 +25,13 @@ int load_config(int argc, char** argv, Config& cfg, std::string& out, const Comm
 std::string config_file_path();
 
 // The defaults that depend on the host: drive A: ($XDG_DATA_HOME/marlo/A),
-// drive C: ($HOME), the printer ("|lp" when lp is installed) and the
-// installed help file.
+// drive C: ($HOME) and the backup folder.
 void set_host_defaults(Config& cfg);
+
+// The defaults found by looking around the machine: the printer ("|lp" when
+// lp is installed) and the installed help file. Only the full-screen program
+// uses them, so a command does not spend its start-up searching for them.
+std::string default_printer();
+std::string default_help_install();
 
 }  // namespace marlo

@@ -2,6 +2,7 @@
 // Full 160ch set; read and write against the simulator pacing its bytes at
 // 4800 baud, against the line time; four radios written at once against one.
 #include <sys/resource.h>
+#include <cstdlib>
 #include <unistd.h>
 
 #include <chrono>
@@ -41,6 +42,8 @@ int main(int argc, char** argv) {
   const fs::path dir = fs::temp_directory_path() / ("marlo_cli_bench_" + std::to_string(getpid()));
   fs::create_directories(dir);
   auto p = [&](const char* n) { return (dir / n).string(); };
+  // The backups of the transfers stay with the rest of the bench's files.
+  setenv("XDG_STATE_HOME", p("state").c_str(), 1);
   EditData a = random_set(MODEL_FULL_160, 7), b = random_set(MODEL_FULL_160, 8);
   a.radio_band = b.radio_band = {0, 0};
   a = random_set(MODEL_FULL_160, 7);

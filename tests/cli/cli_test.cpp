@@ -268,7 +268,7 @@ TEST(CliCommandLine, EverySubcommandHasHelpAndTheAccessCodeStillWorks) {
                           "ports", "report"}) {
     Ran r = run_marlo({cmd, "--help"});
     EXPECT_EQ(r.status, 0) << cmd;
-    EXPECT_NE(r.out.find("Usage:"), std::string::npos) << cmd;
+    EXPECT_NE(r.out.find(std::string("Usage: marlo ") + cmd + " "), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("Exit status: 0 done"), std::string::npos) << cmd;
   }
   Ran missing = run_marlo({"diff", "only-one"});
@@ -368,7 +368,7 @@ TEST_F(Cli, WriteRefusesWithTheScreensTexts) {
   ASSERT_EQ(run_marlo({"import", p("nohome.toml"), "-o", p("NOHOME")}).status, 0);
   Ran home = run_marlo({"write", p("NOHOME.F14"), "--port", "/dev/null", "--force"});
   EXPECT_EQ(home.status, 2);
-  EXPECT_EQ(home.err, "marlo: " + p("NOHOME.F14") + ": Home Channel is not programmed.\n");
+  EXPECT_EQ(home.err, "marlo: " + p("NOHOME.F14") + ": Home Channel is not programmed. Program it and try again.\n");
 
   put(p("other.toml"), "[model]\ntype = \"Basic 32ch\"\n");
   ASSERT_EQ(run_marlo({"import", p("other.toml"), "-o", p("OTHER")}).status, 0);

@@ -1,5 +1,6 @@
 #include "platform/options.h"
 
+#include <CLI/CLI.hpp>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,13 +49,13 @@ class OptionsTest : public ::testing::Test {
     std::ofstream(p) << text;
   }
 
-  int load(std::initializer_list<const char*> args, Config& cfg, std::string& out) {
+  int load(std::initializer_list<const char*> args, Config& cfg, std::string& out, const CommandHook& commands = {}) {
     std::vector<std::string> words{"marlo"};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
-    return load_config(static_cast<int>(words.size()), argv.data(), cfg, out);
+    return load_config(static_cast<int>(words.size()), argv.data(), cfg, out, commands);
   }
 
   std::string home_;
@@ -92,6 +93,19 @@ TEST_F(OptionsTest, PrinterDefaultsToLpWhenInstalled) {
   std::string out;
   EXPECT_EQ(load({}, cfg, out), -1);
   EXPECT_EQ(cfg.printer, "|lp");
+  EXPECT_EQ(load({"--help"}, cfg, out), 0);
+  EXPECT_NE(out.find("--printer TEXT=|lp"), std::string::npos) << out;
+
+  // A command prints nothing, so it does not look for the printer or the
+  // help file; one set by the user is kept.
+  CommandHook info = [](CLI::App& app) { app.add_subcommand("info", "")->allow_extras(); };
+  Config cmd;
+  EXPECT_EQ(load({"info"}, cmd, out, info), -1) << out;
+  EXPECT_EQ(cmd.printer, "");
+  EXPECT_EQ(cmd.help_install, "");
+  Config given;
+  EXPECT_EQ(load({"--printer", "|lp -d office", "info"}, given, out, info), -1) << out;
+  EXPECT_EQ(given.printer, "|lp -d office");
 }
 
 TEST_F(OptionsTest, FileThenCommandLine) {
