@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
 #include "cli/cli.h"
 #include "cli_support.h"
@@ -77,6 +78,12 @@ TEST_F(Cli, InfoShowsTheModelAndEveryProgrammedChannel) {
   EXPECT_NE(r.out.find("1/2      GR 1  CH 2  460.00000"), std::string::npos);
 }
 
+// A report with the date and time of its page headers taken out.
+std::string without_date(const std::string& report) {
+  static const std::regex when("[A-Z][a-z]{2}[. ] [0-9]{1,2} [0-9]{4} +[0-9]{1,2}:[0-9]{2} [AP]M");
+  return std::regex_replace(report, when, "<when>");
+}
+
 TEST_F(Cli, ReportIsThePrintedReport) {
   Ran r = run_marlo({"report", p("SET.F14"), "-o", p("report.prn")});
   EXPECT_EQ(r.status, 0) << r.err;
@@ -84,7 +91,9 @@ TEST_F(Cli, ReportIsThePrintedReport) {
   EXPECT_NE(report.find("452SS160F"), std::string::npos);
   EXPECT_NE(report.find("451.02500"), std::string::npos);
   EXPECT_NE(report.find("\n\r"), std::string::npos);  // the printer's line ends
-  EXPECT_EQ(run_marlo({"report", p("SET.F14")}).out, report);
+  // Two runs a moment apart: the clock's minute may turn between them.
+  EXPECT_NE(without_date(report).find("<when>"), std::string::npos);
+  EXPECT_EQ(without_date(run_marlo({"report", p("SET.F14")}).out), without_date(report));
   EXPECT_EQ(run_marlo({"report", p("NONE.F14")}).status, 2);
 }
 

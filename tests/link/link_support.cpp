@@ -188,12 +188,28 @@ std::vector<uint8_t> random_image(int type, unsigned seed) {
   return img;
 }
 
+namespace {
+// One directory per test process, so that runs side by side (two builds, two
+// checkouts) never share a file; it goes when the process ends.
+const std::filesystem::path& process_dir() {
+  struct Dir {
+    std::filesystem::path path;
+    ~Dir() {
+      std::error_code ec;
+      std::filesystem::remove_all(path, ec);
+    }
+  };
+  static const Dir dir{std::filesystem::path(::testing::TempDir()) / ("marlo_link-" + std::to_string(::getpid()))};
+  return dir.path;
+}
+}  // namespace
+
 std::string temp_path(const std::string& name) {
   auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string test = std::string(info->test_suite_name()) + "." + info->name();
   for (char& c : test)
     if (c == '/') c = '_';
-  std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "marlo_link" / test;
+  std::filesystem::path dir = process_dir() / test;
   std::filesystem::create_directories(dir);
   std::filesystem::remove(dir / name);
   return (dir / name).string();
