@@ -108,7 +108,11 @@ void reset_channels(EditData& d) {
 void clear_channel(int ch, EditData& d) {
   if (ch < 0 || ch >= channel_max) return;
   Channel& c = d.channel[ch];
-  c = Channel{};  // four words none, scan "Del", every other field 0
+  c = Channel{};  // four words none, scan "Del", radio 1
+  // The record's band bit follows its radio even while the channel is empty,
+  // as it does once the set has been through the image: a new set and the
+  // same set loaded again save the same bytes.
+  c.channel_band = d.radio_band[0];
   char text[16];
   std::snprintf(text, sizeof text, "%2d", ch + 1);
   set_field(c.channel_label, text);
@@ -117,6 +121,11 @@ void clear_channel(int ch, EditData& d) {
   if (d.home_channel == ch) d.home_channel = ref_none;
   for (auto& p : d.priority_channel)
     if (p == ch) p = ref_none;
+}
+
+void follow_radio_bands(EditData& d) {
+  for (Channel& c : d.channel)
+    if (!c.programmed()) c.channel_band = d.radio_band[c.radio_select & 1];
 }
 
 // ---- channel bookkeeping -------------------------------------------------

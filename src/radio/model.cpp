@@ -251,6 +251,7 @@ void apply_model_choice(const ModelChoice& c, EditData& d) {
   d.scrambler_fitted = c.scrambler_fitted;
   d.config_code = static_cast<uint8_t>(d.band_config * 2 + d.head_config);
   build_model_code(d);
+  follow_radio_bands(d);
   // A key keeps its function while the key editor offers it on the new
   // model: Intercom needs a second control head, Alphanumeric channel names.
   for (auto& k : d.key_func) {

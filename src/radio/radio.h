@@ -209,8 +209,11 @@ void reset_band_defaults(EditData& d = edit);
 void apply_band_defaults(int band, int r, EditData& d = edit);
 void reset_settings(EditData& d = edit);
 void reset_channels(EditData& d = edit);
-// Empties channel ch and unsets a home or priority reference to it.
+// Empties channel ch (on radio 1, in its band) and unsets a home or priority
+// reference to it.
 void clear_channel(int ch, EditData& d = edit);
+// Every empty channel takes the band of its radio (after the bands changed).
+void follow_radio_bands(EditData& d = edit);
 
 // ---- channel bookkeeping -------------------------------------------------
 // first_channel: the lowest programmed channel of the model type, or 255.
@@ -280,7 +283,7 @@ ModelChoice current_model_choice(const EditData& d = edit);
 bool model_change_keeps_data(const ModelChoice& next, const EditData& d = edit);
 // Stores the choice, rebuilds the model code and drops the key functions the
 // new model lacks (Intercom on a single head, Alphanumeric on a model
-// without channel names).
+// without channel names). Empty channels take the new bands.
 void apply_model_choice(const ModelChoice& c, EditData& d = edit);
 
 // ---- revert lists (scan information) -----------------------------------

@@ -283,18 +283,12 @@ void feature_option_editor() {
     } else {
       get_key();
     }
-    if (key_code == KEY_LEFT) key_code = KEY_S_F2;
-    if (key_code == KEY_RIGHT) key_code = KEY_F2;
+    const LineKey k = line_dialog_key(cur, move_up, move_down);
+    if (k == LineKey::leave) return;
+    if (k == LineKey::handled) continue;
     const bool yes_no_key = key_char == 'Y' || key_char == 'N';
 
     switch (key_code) {
-      case KEY_ESC:
-      case KEY_ALT: return;
-      case KEY_UP: cur = move_up(cur); continue;
-      case KEY_DOWN: cur = move_down(cur); continue;
-      case KEY_F1:
-        if (edit_help()) return;
-        continue;
       case KEY_ENTER:
       case KEY_F2:
       case KEY_S_F2: break;

@@ -1,5 +1,6 @@
 // Key Selection: the front panel with the function of every key, the
 // function list, the OPT/AUX kind dialog and the key presence check.
+#include <span>
 #include <string>
 #include <vector>
 
@@ -31,52 +32,60 @@ constexpr Place full_codes[6] = {{69, 6}, {69, 10}, {42, 14}, {51, 14}, {60, 14}
 
 constexpr int panel_left = 2, panel_top = 3, panel_width = 76, panel_height = 14;
 
-void single_box(int slot, int left, int top, int width, int height) {
-  draw_frame(slot, left, top, width, height, attr_window, Line::single_line);
+// What a front panel shows besides its key codes: the single-line boxes (the
+// power switch, the display window, the four bars) and the printed words.
+struct PanelBox {
+  int left, top, width, height;
+};
+struct Label {
+  int col, row;
+  const char* text;
+};
+struct PanelLayout {
+  std::span<const PanelBox> boxes;
+  std::span<const Label> labels;
+  std::span<const Place> codes;
+};
+
+constexpr PanelBox basic_boxes[] = {
+    {4, 5, 7, 3},    // power
+    {21, 5, 15, 3},  // the display window
+    {50, 5, 24, 2}, {50, 7, 24, 2}, {50, 9, 24, 2}, {50, 11, 24, 2},
+};
+constexpr Label basic_labels[] = {
+    {14, 4, "MON"}, {25, 4, "BRISKEL"}, {39, 4, "SCN"}, {5, 6, "POWER"}, {14, 8, "OPT"}, {39, 8, "D/A"},
+};
+constexpr PanelBox full_boxes[] = {
+    {4, 5, 7, 3},    // power
+    {13, 5, 6, 3},   // group up
+    {13, 9, 6, 3},   // group down
+    {21, 5, 43, 7},  // the display window
+};
+constexpr Label full_labels[] = {
+    {6, 4, "BRISKEL"}, {69, 4, "MON"},  {5, 6, "POWER"},  {15, 6, "/\\"}, {14, 8, "GRP"},   {15, 10, "\\/"},
+    {69, 8, "SCN"},    {42, 12, "KEY1"}, {51, 12, "KEY2"}, {60, 12, "KEY3"}, {69, 12, "KEY4"},
+};
+constexpr PanelLayout basic_panel{basic_boxes, basic_labels, basic_codes};
+constexpr PanelLayout full_panel{full_boxes, full_labels, full_codes};
+
+void single_box(int slot, const PanelBox& b) {
+  draw_frame(slot, b.left, b.top, b.width, b.height, attr_window, Line::single_line);
 }
 
-// A key: a box three rows high around its three-character code.
-void key_box(int slot, Place code) { single_box(slot, code.col - 2, code.row - 1, 7, 3); }
-
-void draw_basic_panel(int slot) {
-  color_dsp(slot, 14, 4, attr_window, "MON");
-  color_dsp(slot, 25, 4, attr_window, "BRISKEL");
-  color_dsp(slot, 39, 4, attr_window, "SCN");
-  single_box(slot, 4, 5, 7, 3);
-  color_dsp(slot, 5, 6, attr_window, "POWER");
-  single_box(slot, 21, 5, 15, 3);  // the display window
-  color_dsp(slot, 14, 8, attr_window, "OPT");
-  color_dsp(slot, 39, 8, attr_window, "D/A");
-  for (const Place& p : basic_codes) key_box(slot, p);
-  for (int bar = 0; bar < 4; ++bar) single_box(slot, 50, 5 + 2 * bar, 24, 2);
-}
-
-void draw_full_panel(int slot) {
-  color_dsp(slot, 6, 4, attr_window, "BRISKEL");
-  color_dsp(slot, 69, 4, attr_window, "MON");
-  single_box(slot, 4, 5, 7, 3);
-  color_dsp(slot, 5, 6, attr_window, "POWER");
-  single_box(slot, 13, 5, 6, 3);
-  color_dsp(slot, 15, 6, attr_window, "/\\");
-  color_dsp(slot, 14, 8, attr_window, "GRP");
-  single_box(slot, 13, 9, 6, 3);
-  color_dsp(slot, 15, 10, attr_window, "\\/");
-  single_box(slot, 21, 5, 43, 7);  // the display window
-  color_dsp(slot, 69, 8, attr_window, "SCN");
-  static constexpr const char* labels[4] = {"KEY1", "KEY2", "KEY3", "KEY4"};
-  for (int k = 0; k < 4; ++k) color_dsp(slot, full_codes[k + 2].col, 12, attr_window, labels[k]);
-  for (const Place& p : full_codes) key_box(slot, p);
+// The words go last: some stand inside their boxes.
+void draw_layout(int slot, const PanelLayout& p) {
+  for (const PanelBox& b : p.boxes) single_box(slot, b);
+  for (const Place& c : p.codes) single_box(slot, {c.col - 2, c.row - 1, 7, 3});  // a key around its code
+  for (const Label& l : p.labels) color_dsp(slot, l.col, l.row, attr_window, l.text);
 }
 
 void draw_panel(int slot, bool full, int cur) {
   draw_window(slot, panel_left, panel_top, panel_width, panel_height, attr_window, Line::single_line);
-  if (full)
-    draw_full_panel(slot);
-  else
-    draw_basic_panel(slot);
-  const Place* codes = full ? full_codes : basic_codes;
-  const int keys = full ? 6 : 4;
-  for (int k = 0; k < keys; ++k) color_dsp(slot, codes[k].col, codes[k].row, attr_window, key_func_code(edit.key_func[k]));
+  const PanelLayout& panel = full ? full_panel : basic_panel;
+  draw_layout(slot, panel);
+  const std::span<const Place> codes = panel.codes;
+  for (size_t k = 0; k < codes.size(); ++k)
+    color_dsp(slot, codes[k].col, codes[k].row, attr_window, key_func_code(edit.key_func[k]));
   color(slot, codes[cur].col, codes[cur].row, attr_select, 3);
   help_line_keys(slot);
 }

@@ -281,17 +281,11 @@ void scan_information_editor() {
     } else {
       get_key();
     }
-    if (key_code == KEY_LEFT) key_code = KEY_S_F2;
-    if (key_code == KEY_RIGHT) key_code = KEY_F2;
+    const LineKey k = line_dialog_key(cur, move_up, move_down);
+    if (k == LineKey::leave) return;
+    if (k == LineKey::handled) continue;
 
     switch (key_code) {
-      case KEY_ESC:
-      case KEY_ALT: return;
-      case KEY_UP: cur = move_up(cur); break;
-      case KEY_DOWN: cur = move_down(cur); break;
-      case KEY_F1:
-        if (edit_help()) return;
-        break;
       case KEY_F2:
       case KEY_S_F2:
       case KEY_ENTER: {

@@ -30,4 +30,17 @@ bool edit_help() {
 
 bool leaving_key() { return key_code == KEY_ESC || key_code == KEY_ALT; }
 
+LineKey line_dialog_key(int& cur, int (*up)(int), int (*down)(int)) {
+  if (key_code == KEY_LEFT) key_code = KEY_S_F2;
+  if (key_code == KEY_RIGHT) key_code = KEY_F2;
+  switch (key_code) {
+    case KEY_ESC:
+    case KEY_ALT: return LineKey::leave;
+    case KEY_UP: cur = up(cur); return LineKey::handled;
+    case KEY_DOWN: cur = down(cur); return LineKey::handled;
+    case KEY_F1: return edit_help() ? LineKey::leave : LineKey::handled;
+    default: return LineKey::other;
+  }
+}
+
 }  // namespace marlo::settings_ui

@@ -31,4 +31,14 @@ bool edit_help();
 // Esc or Alt: the key that ends a dialog.
 bool leaving_key();
 
+// The keys every line dialog treats alike, on key_code as read: Left and
+// Right step the value (they become Shift+F2 and F2), Up and Down move to
+// the line that up or down gives, F1 shows the help, Esc and Alt leave.
+enum class LineKey {
+  leave,    // Esc, Alt, or the help left with Esc
+  handled,  // the cursor moved or the help was shown
+  other,    // the dialog's own key
+};
+LineKey line_dialog_key(int& cur, int (*up)(int), int (*down)(int));
+
 }  // namespace marlo::settings_ui

@@ -33,6 +33,13 @@ bool space_bar() { return key_code == KEY_SIGN && key_char == ' '; }
 
 std::string_view text(int len) { return {input_buf, static_cast<size_t>(len)}; }
 
+// What of a text the field shows: a starting text may be longer than the
+// field (data read from a radio), and nothing is drawn past its last cell.
+std::string_view shown(const Field& f, std::string_view t) { return t.substr(0, static_cast<size_t>(f.width)); }
+
+// The cursor stays within the field, on the cell after the text at most.
+void field_cursor(const Field& f, int idx) { cursor_pos(f.col + std::min(idx, f.width), f.row); }
+
 // Everything after the first len characters becomes zero bytes.
 void cut_at(int len) {
   if (len < input_size) std::memset(input_buf + len, 0, static_cast<size_t>(input_size - len));
@@ -112,9 +119,9 @@ void draw_text(const Field& f, int len, int idx, const Redraw& r) {
   save_scr(field_slot);
   if (r.blank_field) blank_cells(f);
   if (r.blank_cell >= 0 && r.blank_cell < f.width) color_dsp(field_slot, f.col + r.blank_cell, f.row, f.attr, " ");
-  color_dsp(field_slot, f.col, f.row, attr_input, text(len));
+  color_dsp(field_slot, f.col, f.row, attr_input, shown(f, text(len)));
   load_scr(field_slot);
-  cursor_pos(f.col + idx, f.row);
+  field_cursor(f, idx);
 }
 
 // The field after the entry ended, in its own colour.
@@ -125,12 +132,12 @@ void draw_finish(const Field& f, int len) {
     // Blanked first: after Ctrl+F10 the starting text may be shorter than
     // what was typed, and the field must show what the buffer holds.
     blank_cells(f);
-    color_dsp(field_slot, f.col, f.row, f.attr, text(len));
+    color_dsp(field_slot, f.col, f.row, f.attr, shown(f, text(len)));
   } else if (key_code == KEY_ENTER) {
     color(field_slot, f.col, f.row, f.attr, f.width);
   } else {
     blank_cells(f);
-    color_dsp(field_slot, f.col, f.row, f.attr, std::string_view(kept));
+    color_dsp(field_slot, f.col, f.row, f.attr, shown(f, kept));
   }
   load_scr(field_slot);
 }
@@ -149,14 +156,14 @@ void edit_field(int col, int row, uint8_t attr, int width, int type) {
   // background colour of the highlight.
   save_scr(field_slot);
   blank_cells(f);
-  color_dsp(field_slot, col, row, static_cast<uint8_t>((attr & 0xF0) | (attr_select >> 4)), text(len));
+  color_dsp(field_slot, col, row, static_cast<uint8_t>((attr & 0xF0) | (attr_select >> 4)), shown(f, text(len)));
   load_scr(field_slot);
   cursor_pos(col, row);
   cursor_block();
   get_key();
 
   save_scr(field_slot);
-  color_dsp(field_slot, col, row, attr, text(len));
+  color_dsp(field_slot, col, row, attr, shown(f, text(len)));
   load_scr(field_slot);
   fold_space_bar();
   cursor_hide();

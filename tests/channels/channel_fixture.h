@@ -34,6 +34,7 @@ inline void apply_set(EditData& d, const Set& s) {
     apply_band_defaults(s.band[r], r, d);
   }
   build_model_code(d);
+  follow_radio_bands(d);  // as the Model menu leaves the empty channels
 }
 
 class ChannelTest : public AppTest {

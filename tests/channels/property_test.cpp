@@ -26,10 +26,6 @@ void expect_sound(const char* where) {
   load_radio_defaults(back);
   decode_image(first, back);
   encode_image(back, again);
-  // An empty channel's band bit follows the radio once decoded, whatever a
-  // fresh record held; it says nothing of the channel, so it is not compared.
-  for (int ch = 0; ch < channel_count(edit.model_type); ++ch)
-    if (!edit.channel[ch].programmed()) first[192 + 10 * ch + 8] &= 0xF7, again[192 + 10 * ch + 8] &= 0xF7;
   for (int i = 0; i < image_size; ++i)
     ASSERT_EQ(first[i], again[i]) << "the image does not decode to itself at byte " << i;
   const int n = channel_count(edit.model_type);

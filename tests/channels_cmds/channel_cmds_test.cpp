@@ -49,12 +49,7 @@ class Cmds : public CmdsTest {
   }
   template <class F>
   void start(F f) {
-    h.run([=, this] {
-      save_scr(0);
-      color_dsp(0, 0, 20, attr_back, std::string(80, '.'));
-      load_scr(0);
-      f();
-    });
+    start_over(20, f);
   }
   int result = -9;
 };

@@ -19,12 +19,7 @@ class Dialogs : public CmdsTest {
  protected:
   template <class F>
   void start(F f) {
-    h.run([=, this] {
-      save_scr(0);
-      color_dsp(0, 0, 22, attr_back, std::string(80, '.'));
-      load_scr(0);
-      f();
-    });
+    start_over(22, f);
   }
   int result = -9;
 };

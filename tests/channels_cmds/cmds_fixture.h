@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "radio/radio.h"
+#include "screen/screen.h"
 #include "ui/ui_fixture.h"
 #include "ui/window.h"
 
@@ -58,6 +59,18 @@ class CmdsTest : public UiTest {
     c.rx_word = rx;
     c.tx_word = tx;
     c.scan_del = 0;
+  }
+
+  // Runs f on the program thread over a screen with a row of dots on `row`,
+  // something for a window to cover and put back.
+  template <class F>
+  void start_over(int row, F f) {
+    h.run([=] {
+      save_scr(0);
+      color_dsp(0, 0, row, attr_back, std::string(80, '.'));
+      load_scr(0);
+      f();
+    });
   }
 
   bool screen_has(std::string_view text) {

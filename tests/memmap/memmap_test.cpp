@@ -5,6 +5,7 @@
 
 #include "app/app_fixture.h"
 #include "memmap/memmap.h"
+#include "radio/empty_set.h"
 #include "radio/radio.h"
 #include "screen/screen.h"
 
@@ -21,13 +22,7 @@ std::string line_of(int base, int row) {
 
 // A set of the model type with a few programmed channels and names.
 EditData set_of(int type) {
-  EditData d;
-  load_radio_defaults(d);
-  ModelChoice c = current_model_choice(d);
-  c.model_type = static_cast<uint8_t>(type);
-  apply_model_choice(c, d);
-  reset_settings(d);
-  reset_channels(d);
+  EditData d = empty_set(type);
   for (int ch = 0; ch < channel_count(type); ch += 5) {
     d.channel[ch].rx_word = static_cast<uint16_t>(5000 + ch);
     d.channel[ch].tx_word = static_cast<uint16_t>(5100 + ch);

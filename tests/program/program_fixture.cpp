@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "app/program.h"
+#include "radio/empty_set.h"
 
 namespace marlo::test {
 
@@ -58,13 +59,7 @@ void Gate::release() {
 }
 
 EditData sample_set(int type, int seed) {
-  EditData d;
-  load_radio_defaults(d);
-  ModelChoice c = current_model_choice(d);
-  c.model_type = static_cast<uint8_t>(type);
-  apply_model_choice(c, d);
-  reset_settings(d);
-  reset_channels(d);
+  EditData d = empty_set(type);
   const int n = channel_count(type);
   for (int ch = 0; ch < n; ch += 3) {
     Channel& k = d.channel[ch];

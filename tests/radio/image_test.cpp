@@ -450,6 +450,56 @@ TEST(RoundTrip, RandomSetsOfEveryModelAndBandConfiguration) {
   }
 }
 
+// An empty set saves the same bytes whether it was just made or loaded again:
+// the band bit of an empty channel's record follows its radio both ways.
+TEST(RoundTrip, EmptySetSavesAsItLoads) {
+  struct Case {
+    const char* name;
+    uint8_t band_config;
+    uint8_t band1, band2;
+    uint8_t flags;  // of an empty channel's record
+  };
+  const Case cases[] = {
+      {"UHF", 0, BAND_UHF, BAND_UHF, 0x00},
+      {"VHF Hi", 0, BAND_VHF_HI, BAND_UHF, 0x08},
+      {"VHF Low", 0, BAND_VHF_LOW, BAND_UHF, 0x00},
+      {"VHF Hi and UHF", 1, BAND_VHF_HI, BAND_UHF, 0x08},
+      {"UHF and VHF Hi", 1, BAND_UHF, BAND_VHF_HI, 0x00},
+  };
+  for (const Case& c : cases)
+    for (int type = 0; type < model_type_count; ++type) {
+      SCOPED_TRACE(testing::Message() << c.name << ", type " << type);
+      // The Model menu's change that clears the data: reset, then the new model.
+      EditData d = fresh();
+      ModelChoice m = current_model_choice(d);
+      m.model_type = static_cast<uint8_t>(type);
+      m.band_config = c.band_config;
+      m.radio_band = {c.band1, c.band2};
+      apply_model_choice(m, d);
+      for (int r = 0; r < radio_max; ++r) apply_band_defaults(m.radio_band[r], r, d);
+      MemImage changed;
+      encode_image(d, changed);
+      // File New on that model; on two radios a channel of radio 2 deleted again.
+      reset_band_defaults(d);
+      reset_settings(d);
+      reset_channels(d);
+      if (c.band_config) {
+        d.channel[3].rx_word = 1000, d.channel[3].radio_select = 1, d.channel[3].channel_band = c.band2;
+        clear_channel(3, d);
+      }
+      MemImage made;
+      encode_image(d, made);
+      ASSERT_TRUE(made == changed) << hex_diff(made, changed);
+      EXPECT_EQ(made[192 + 8], c.flags);
+      // Loaded: reset, decode, then saved again.
+      EditData loaded = fresh();
+      decode_image(made, loaded);
+      MemImage again;
+      encode_image(loaded, again);
+      ASSERT_TRUE(again == made) << hex_diff(again, made);
+    }
+}
+
 // ---- decoding what the encoder never wrote -------------------------------------
 
 // Decodes img into d, then checks that the result is a consistent set: its model

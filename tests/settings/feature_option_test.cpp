@@ -14,16 +14,8 @@ constexpr const char* tone_help = "  Arrows:Move  Enter:Input  F2:SX/NSX List  A
 
 class FeatureTest : public SettingsTest {
  protected:
-  void open_features(int type, int head = 0, int scrambler = 0) {
-    start_program();
-    set_model(type, head, scrambler);
-    open_edit('F');
-  }
-  int cursor_row() {
-    for (int r = 8; r <= 18; ++r)
-      if (lit(r, 3, 26) && !lit(r, 2)) return r;
-    return -1;
-  }
+  void open_features(int type, int head = 0, int scrambler = 0) { open_editor('F', type, head, scrambler); }
+  int cursor_row() { return lit_row(8, 18, 3, 26); }
   std::string value(int row) { return h.text(row, 34, 3); }
   std::string label(int row) { return h.text(row, 3, 26); }
 };
@@ -97,18 +89,11 @@ TEST_F(FeatureTest, TimeOutTimerStepsWrapsAndCutsTypedValues) {
     edit.time_out_timer = static_cast<uint8_t>(c.start);
     h.fkey(10);  // redrawn from the new value
     h.clear_beeps();
-    if (*c.typed) {
-      h.type(c.typed);
-      h.enter();
-      EXPECT_EQ(cursor_row(), 9);
+    if (give_value(c.typed, c.key)) {
+      if (*c.typed) {
+        EXPECT_EQ(cursor_row(), 9);
+      }
       h.up();
-    } else if (c.key == 0) {
-      h.enter();
-      h.up();
-    } else if (c.key > 0) {
-      h.fkey(2);
-    } else {
-      h.shift_fkey(2);
     }
     EXPECT_EQ(edit.time_out_timer, c.stored) << c.typed << " " << c.key << " from " << c.start;
     EXPECT_EQ(h.beeps(), c.beeps) << c.typed;

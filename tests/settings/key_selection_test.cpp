@@ -19,11 +19,7 @@ constexpr Code full_codes[6] = {{69, 6}, {69, 10}, {42, 14}, {51, 14}, {60, 14},
 
 class KeySelectionTest : public SettingsTest {
  protected:
-  void open_keys(int type, int head = 0) {
-    start_program();
-    set_model(type, head);
-    open_edit('K');
-  }
+  void open_keys(int type, int head = 0) { open_editor('K', type, head); }
   // The one key code highlighted, by slot; -1 when none or several are.
   int lit_slot(const Code* codes, int n) {
     int found = -1;

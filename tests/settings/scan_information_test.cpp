@@ -13,24 +13,11 @@ constexpr const char* help_space = "  Up/Dn Arrws:Move  Space,F2,<-,->:Sel  Alt:
 
 class ScanTest : public SettingsTest {
  protected:
-  void open_scan(int type) {
-    start_program();
-    set_model(type);
-    open_edit('S');
-  }
+  void open_scan(int type) { open_editor('S', type); }
   // The label of the line on row is the highlighted one.
   bool on_row(int row) { return lit(row, 11, 17) && !lit(row, 10); }
-  int cursor_row() {
-    for (int r = 7; r <= 15; ++r)
-      if (on_row(r)) return r;
-    return -1;
-  }
+  int cursor_row() { return lit_row(7, 15, 11, 17); }
   std::string value(int row, int col, int count) { return h.text(row, col, count); }
-  // Types text into the field under the cursor and ends it with Enter.
-  void type_value(const std::string& text) {
-    h.type(text);
-    h.enter();
-  }
 };
 
 TEST_F(ScanTest, BasicDialogHasNoGroupScanLine) {
@@ -115,18 +102,7 @@ TEST_F(ScanTest, ResumeTimesStepWrapAndClamp) {
     edit.resume_time_a = static_cast<uint8_t>(c.start);
     h.fkey(10);  // redraws with the new start value, changes nothing
     h.clear_beeps();
-    if (*c.typed) {
-      h.type(c.typed);
-      h.enter();
-      h.up();
-    } else if (c.key == 0) {
-      h.enter();
-      h.up();
-    } else if (c.key > 0) {
-      h.fkey(2);
-    } else {
-      h.shift_fkey(2);
-    }
+    if (give_value(c.typed, c.key)) h.up();
     EXPECT_EQ(edit.resume_time_a, c.stored) << c.typed << " " << c.key << " from " << c.start;
     EXPECT_EQ(h.beeps(), c.beeps) << c.typed;
     EXPECT_EQ(cursor_row(), 7);
@@ -140,7 +116,7 @@ TEST_F(ScanTest, ResumeTimesStepWrapAndClamp) {
   EXPECT_EQ(value(8, 33, 3), "Yes");
   EXPECT_EQ(cursor_row(), 9);
   h.clear_beeps();
-  type_value("7");
+  give_value("7", 0);
   EXPECT_EQ(h.beeps(), 2);
   EXPECT_EQ(edit.resume_time_b, 250);
   EXPECT_EQ(value(9, 34, 3), "5.0");
@@ -169,14 +145,7 @@ TEST_F(ScanTest, LookBackTimesStepClampAndRound) {
     field = static_cast<uint8_t>(c.start);
     h.fkey(10);
     h.clear_beeps();
-    if (*c.typed) {
-      type_value(c.typed);
-      h.up();
-    } else if (c.key > 0) {
-      h.fkey(2);
-    } else {
-      h.shift_fkey(2);
-    }
+    if (give_value(c.typed, c.key)) h.up();
     EXPECT_EQ(field, c.stored) << c.row << " " << c.typed << " from " << c.start;
     EXPECT_EQ(h.beeps(), c.beeps) << c.row << " " << c.typed;
     EXPECT_EQ(value(c.row, 33, 4), c.shown) << c.row << " " << c.typed;

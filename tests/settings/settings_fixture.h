@@ -35,6 +35,34 @@ class SettingsTest : public AppTest {
     h.right();
     h.type(std::string(1, item));
   }
+  // Starts the program on a set of model type `type` (see set_model) and
+  // opens the Edit menu's item.
+  void open_editor(char item, int type, int head = 0, int scrambler = 0) {
+    start_program();
+    set_model(type, head, scrambler);
+    open_edit(item);
+  }
+  // Gives the value under the cursor: the typed text and Enter, or with no
+  // text Enter (key 0), F2 (key 1) or Shift+F2 (key -1). True when it ended
+  // with Enter, which moves the cursor down.
+  bool give_value(const char* typed, int key) {
+    if (*typed) {
+      h.type(typed);
+      h.enter();
+      return true;
+    }
+    if (key == 0) {
+      h.enter();
+      return true;
+    }
+    if (key > 0) {
+      h.fkey(2);
+    } else {
+      h.shift_fkey(2);
+    }
+    return false;
+  }
+
   // The set on model type `type`, with or without a dual head and a voice
   // scrambler in radio 1, as the Model menu leaves it.
   static void set_model(int type, int head = 0, int scrambler = 0) {
@@ -50,6 +78,15 @@ class SettingsTest : public AppTest {
     for (int c = col; c < col + count; ++c)
       if (h.attr_at(c, row) != attr_select) return false;
     return true;
+  }
+
+  // The row from first to last whose count cells from col are highlighted
+  // and whose cell before them is not: the dialog line under the cursor; -1
+  // when there is none.
+  int lit_row(int first, int last, int col, int count) {
+    for (int r = first; r <= last; ++r)
+      if (lit(r, col, count) && !lit(r, col - 1)) return r;
+    return -1;
   }
 
   // The help viewer stand-in: records its topic and is left with Alt, or

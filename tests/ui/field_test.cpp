@@ -1,5 +1,7 @@
 #include "ui/field.h"
 
+#include <vector>
+
 #include "ui_fixture.h"
 
 namespace marlo::test {
@@ -222,6 +224,65 @@ TEST_F(FieldScreen, CtrlInformationWindowDoesNotDisturbEditing) {
   ASSERT_TRUE(h.finished());
   EXPECT_EQ(input(), "45");
   EXPECT_EQ(key_code, KEY_ENTER);
+}
+
+// A starting text longer than its field (data from a radio) is shown cut at
+// the field's last cell; the cell after the field is never written, the
+// cursor never leaves the field, and the buffer keeps what it holds.
+struct LongStep {
+  const char* script;
+  const char* shown;  // the field's cells after the keys
+};
+
+struct LongCase {
+  const char* name;
+  int type;
+  const char* start;
+  std::vector<LongStep> steps;
+  int16_t code;
+  const char* text;
+  int pos;
+};
+
+TEST_F(FieldScreen, LongStartingTextStaysInsideTheField) {
+  constexpr int col = 10, row = 5, width = 9;
+  // clang-format off
+  const LongCase cases[] = {
+    {"left untouched",       1, "1234.56789",  {{"", "1234.5678"}, {"\r", "1234.5678"}},              KEY_ENTER, "1234.56789",  -1},
+    {"Del, then Esc",        1, "1234.56789",  {{"<Del>", "234.56789"}, {"\x1b", "1234.5678"}},       KEY_ESC,   "234.56789",    9},
+    {"Del, then Ctrl+F10",   1, "1234.56789",  {{"<Del>", "234.56789"}, {"<CF10>", "1234.5678"}},      KEY_C_F10, "1234.56789",  10},
+    {"path walked to its end", 5, "C:\\ABCDEFGH",
+                                               {{"<R><R><R><R><R><R><R><R><R><R><R>X", "C:\\ABCDEF"}, {"\r", "C:\\ABCDEF"}},
+                                                                                                    KEY_ENTER, "C:\\ABCDEFGH", 11},
+    {"message typed over",   8, "HELLO THERE", {{"J", "JELLO THE"}, {"\r", "JELLO THE"}},              KEY_ENTER, "JELLO THERE", 11},
+  };
+  // clang-format on
+  for (const LongCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    set_input(c.start);
+    h.run([&] {
+      // A mark in the next column, as the next field of a table would be.
+      save_scr(1);
+      color_dsp(1, col + width, row, attr_msg_red, "|");
+      load_scr(1);
+      edit_field(col, row, attr_back, width, c.type);
+    });
+    for (const LongStep& s : c.steps) {
+      SCOPED_TRACE(s.script);
+      keys(s.script);
+      EXPECT_EQ(h.text(row, col, width), s.shown);
+      EXPECT_EQ(h.text(row, col + width, 1), "|");
+      EXPECT_EQ(h.attr_at(col + width, row), attr_msg_red);
+      if (!h.finished()) {
+        EXPECT_LE(h.cursor_col(), col + width);
+      }
+    }
+    ASSERT_TRUE(h.finished());
+    h.stop();
+    EXPECT_EQ(key_code, c.code);
+    EXPECT_EQ(input(), c.text);
+    EXPECT_EQ(input_pos, c.pos);
+  }
 }
 
 }  // namespace
