@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/program.h"
 #include "console/console.h"
 #include "platform/config.h"
 #include "platform/drives.h"
 #include "platform/headless.h"
 #include "radio/radio.h"
 #include "screen/screen.h"
+#include "monkey/fake_radio.h"
 
 namespace marlo::monkey {
 
@@ -37,6 +39,13 @@ class Monkey {
 
   // One random input; returns a name for the failure message.
   std::string step() {
+    // Text goes one key at a time, so that what each key did is checked.
+    if (!pending_.empty()) {
+      const char c = pending_.front();
+      pending_.erase(0, 1);
+      h_.type(std::string(1, c));
+      return std::string("key '") + c + "' of a text";
+    }
     const int pick = static_cast<int>(rng_() % 100);
     if (pick < 8) { h_.esc(); return "Esc"; }
     if (pick < 16) { h_.enter(); return "Enter"; }
@@ -79,9 +88,10 @@ class Monkey {
       return "Tab";
     }
     if (pick < 58) {
-      std::string t = texts[rng_() % std::size(texts)];
-      h_.type(t);
-      return "text \"" + t + "\"";
+      const std::string t = texts[rng_() % std::size(texts)];
+      h_.type(t.substr(0, 1));
+      pending_ = t.substr(1);
+      return "first key of the text \"" + t + "\"";
     }
     const char c = keyboard[rng_() % (sizeof keyboard - 1)];
     h_.type(std::string(1, c));
@@ -91,6 +101,7 @@ class Monkey {
  private:
   std::mt19937 rng_;
   Headless& h_;
+  std::string pending_;  // the rest of a text being typed
 };
 
 // The channel screen waiting for a key with no window over it.
@@ -148,6 +159,41 @@ std::string check_files(const fs::path& root, uint64_t& count) {
   return {};
 }
 
+bool on_screen(Headless& h, const std::string& text) {
+  for (int r = 0; r < screen_rows; ++r)
+    if (h.text(r).find(text) != std::string::npos) return true;
+  return false;
+}
+
+// A transfer that ended: the program says it finished exactly when the radio
+// carried the whole of it; a finished read holds the radio's image, a
+// finished write left the program's image in the radio, and anything else
+// left the program's set and image as they were.
+std::string check_transfer(Headless& h, const FakeRadio::Session& s) {
+  const bool read_done = on_screen(h, "Done Reading The Radio Data.");
+  const bool write_done = on_screen(h, "Done Writing The PC Data.");
+  const size_t bytes = static_cast<size_t>(s.blocks) * 128;
+  if (s.complete && s.read) {
+    if (!read_done) return "the radio sent its whole image, the program does not say the read is done";
+    if (!std::equal(s.memory.begin(), s.memory.begin() + static_cast<long>(bytes), mem_image.begin()))
+      return "the image read is not the radio's";
+    return {};
+  }
+  if (s.complete && s.write) {
+    if (!write_done) return "the radio took the whole image, the program does not say the write is done";
+    if (bytes != static_cast<size_t>(image_used_size(edit.model_type)))
+      return "the radio took " + std::to_string(s.blocks) + " blocks of a model of " +
+             std::to_string(image_used_size(edit.model_type)) + " bytes";
+    if (!std::equal(s.memory.begin(), s.memory.begin() + static_cast<long>(bytes), mem_image.begin()))
+      return "the radio holds another image than the program wrote";
+    return {};
+  }
+  if (read_done || write_done) return "the transfer broke off, the program says it is done";
+  if (!(mem_image == s.program_image) || !(edit == s.program_edit))
+    return "a transfer that broke off changed the program's data";
+  return {};
+}
+
 }  // namespace
 
 Result run(uint32_t seed, uint64_t keys) {
@@ -168,8 +214,10 @@ Result run(uint32_t seed, uint64_t keys) {
   config() = Config{};
   config().drives = {{'A', (dir / "A").string()}, {'C', (dir / "C").string()}};
   config().printer = (dir / "printer.txt").string();
-  config().com1 = (dir / "no-com1").string();  // no radio on COM1
+  // Both ports lead to the fake radio (the devices are never opened).
+  config().com1 = (dir / "no-com1").string();
   config().com2 = (dir / "no-com2").string();
+  config().backup_dir = (dir / "backup").string();
   drives_set(config().drives);
   const char* old_shell = std::getenv("SHELL");
   std::string saved_shell = old_shell ? old_shell : "";
@@ -178,6 +226,10 @@ Result run(uint32_t seed, uint64_t keys) {
   {
     Headless h;
     Monkey m(seed, h);
+    FakeRadio radio(seed ^ 0x5eed7ad1u, h.clock);
+    program_line_hook = [&radio](SerialLine& line) {
+      line.open_port = [&radio](const std::string&, std::string* e) { return radio.open(e); };
+    };
     auto start = [&] {
       console_reset();
       screen_reset();
@@ -205,6 +257,11 @@ Result run(uint32_t seed, uint64_t keys) {
         continue;
       }
       if (std::string p = check_picture(h); !p.empty()) fail(p);
+      const std::vector<FakeRadio::Session> ended = radio.take_ended();
+      res.transfers += ended.size();
+      if (ended.size() > 1) fail(std::to_string(ended.size()) + " transfers on one key");
+      for (const auto& s : ended)
+        if (std::string t = check_transfer(h, s); !t.empty()) fail(t);
       const int open = open_slots();
       if (open > 40) fail(std::to_string(open) + " slots open");
       for (int r = 0; r < screen_rows; ++r)
@@ -216,6 +273,9 @@ Result run(uint32_t seed, uint64_t keys) {
       }
     }
     h.stop();
+    program_line_hook = nullptr;
+    res.reads = radio.reads;
+    res.writes = radio.writes;
   }
   console_reset();
   screen_reset();

@@ -2,10 +2,12 @@
 // The key monkey: the whole program on the headless back end, from the title
 // screen on, fed a long seeded stream of random keys (every key code of the
 // console, Alt, Ctrl and Shift taps, Alt with letters, typed text, F-keys),
-// with drive A: in a temporary directory and the printer a file. After every
-// key the picture is whole and no screen slot is left behind; the program
-// ends only through a confirmed Exit (and is started again); at the end every
-// data file written is a complete image of its model.
+// with drive A: in a temporary directory, the printer a file and a fake radio
+// on the fake clock behind both ports. After every key the picture is whole,
+// no screen slot is left behind, and a transfer that ended did what the radio
+// side says; the program ends only through a confirmed Exit (and is started
+// again); at the end every data file written (saved files and the copies of
+// each transfer) is a complete image of its model.
 #include <cstdint>
 #include <string>
 
@@ -15,6 +17,9 @@ struct Result {
   uint64_t keys = 0;       // keys sent
   uint64_t exits = 0;      // confirmed Exits (each followed by a new start)
   uint64_t files = 0;      // data files found at the end
+  uint64_t transfers = 0;  // opens of the line to the radio
+  uint64_t reads = 0;      // reads and writes the radio carried through whole
+  uint64_t writes = 0;
   std::string failure;     // empty when everything held
 };
 

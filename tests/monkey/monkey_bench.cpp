@@ -16,9 +16,10 @@ int main(int argc, char** argv) {
   double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   rusage ru {};
   getrusage(RUSAGE_SELF, &ru);
-  std::printf("keys %llu  seed %u  time %.1f s  %.0f keys/s  exits %llu  files %llu  peak RSS %.1f MB\n",
+  std::printf("keys %llu  seed %u  time %.1f s  %.0f keys/s  exits %llu  files %llu  transfers %llu (reads %llu, writes %llu)  peak RSS %.1f MB\n",
               static_cast<unsigned long long>(r.keys), seed, secs, static_cast<double>(r.keys) / secs,
-              static_cast<unsigned long long>(r.exits), static_cast<unsigned long long>(r.files),
+              static_cast<unsigned long long>(r.exits), static_cast<unsigned long long>(r.files), static_cast<unsigned long long>(r.transfers),
+              static_cast<unsigned long long>(r.reads), static_cast<unsigned long long>(r.writes),
               static_cast<double>(ru.ru_maxrss) / 1024.0);
   if (!r.failure.empty()) {
     std::printf("FAILED: %s\n", r.failure.c_str());

@@ -23,6 +23,9 @@ TEST(Monkey, TwentyThousandRandomKeysFromTheTitleScreenOn) {
   EXPECT_EQ(r.keys, keys);
   RecordProperty("exits", static_cast<int>(r.exits));
   RecordProperty("files", static_cast<int>(r.files));
+  RecordProperty("transfers", static_cast<int>(r.transfers));
+  RecordProperty("reads", static_cast<int>(r.reads));
+  RecordProperty("writes", static_cast<int>(r.writes));
 }
 
 }  // namespace
