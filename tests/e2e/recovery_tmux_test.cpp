@@ -28,10 +28,8 @@ TEST(RecoveryInTmux, KilledServerLeavesTheEditDataInTheRecoveryFolder) {
   {
     Tmux t(f, "recover");
     ASSERT_TRUE(t.start_shell()) << t.screen();
-    t.keys(quote(std::string(MARLO_BINARY)) + " Enter");
-    ASSERT_TRUE(t.wait_for("Hit any key to start.")) << t.screen();
-    t.keys("Enter");
-    ASSERT_TRUE(t.wait_for("Alt:Goto Menu")) << t.screen();
+    ASSERT_TRUE(t.start_program()) << t.screen();
+    ASSERT_TRUE(t.pass_title("Alt:Goto Menu")) << t.screen();
     // Model: Full 160ch, single head, single band, UHF, first range, no
     // scrambler, Ok.
     t.keys("F12");
@@ -52,10 +50,10 @@ TEST(RecoveryInTmux, KilledServerLeavesTheEditDataInTheRecoveryFolder) {
   }
   // The program saves once it hears of the hang-up.
   std::vector<fs::path> kept;
-  for (int i = 0; i < 200 && kept.empty(); ++i) {
+  poll_until([&] {
     kept = files_in(folder);
-    if (kept.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+    return !kept.empty();
+  });
   ASSERT_EQ(kept.size(), 1u) << folder;
   EXPECT_EQ(kept[0].extension(), ".F14");
   std::ifstream in(kept[0], std::ios::binary);
@@ -68,8 +66,7 @@ TEST(RecoveryInTmux, KilledServerLeavesTheEditDataInTheRecoveryFolder) {
   // The next start says nothing of it; --recover does.
   Tmux t(f, "again");
   ASSERT_TRUE(t.start_shell()) << t.screen();
-  t.keys(quote(std::string(MARLO_BINARY)) + " Enter");
-  ASSERT_TRUE(t.wait_for("Hit any key to start.")) << t.screen();
+  ASSERT_TRUE(t.start_program()) << t.screen();
   EXPECT_EQ(t.screen().find("ecover"), std::string::npos) << t.screen();
   int status = -1;
   std::string listing = run("env -i HOME=" + quote(f.home.string()) + " " + quote(std::string(MARLO_BINARY)) +
