@@ -62,10 +62,8 @@ TEST(AppInTmux, DosShellComesBackToTheChannelScreen) {
   Fresh f;
   Tmux t(f, "app");
   ASSERT_TRUE(t.start_shell()) << t.screen();
-  t.keys(quote(std::string(MARLO_BINARY)) + " Enter");
-  ASSERT_TRUE(t.wait_for("Hit any key to start.")) << t.screen();
-  t.keys("Enter");
-  ASSERT_TRUE(t.wait_for("Alt:Goto Menu")) << t.screen();
+  ASSERT_TRUE(t.start_program()) << t.screen();
+  ASSERT_TRUE(t.pass_title("Alt:Goto Menu")) << t.screen();
   t.keys("F12");
   ASSERT_TRUE(t.wait_for("│ dOs     │")) << t.screen();
   t.keys("o");

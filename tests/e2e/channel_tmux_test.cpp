@@ -21,10 +21,8 @@ TEST(ChannelsInTmux, NewUserTypesAChannelAndSavesIt) {
   const fs::path file = f.home / ".local/share/marlo/A/MARLO/DATA/MARLO.B34";
   Tmux t(f, "channels");
   ASSERT_TRUE(t.start_shell()) << t.screen();
-  t.keys(quote(std::string(MARLO_BINARY)) + " Enter");
-  ASSERT_TRUE(t.wait_for("Hit any key to start.")) << t.screen();
-  t.keys("Enter");
-  ASSERT_TRUE(t.wait_for("Enter:Input  F4:Freq Cpy  Alt:Goto Menu")) << t.screen();
+  ASSERT_TRUE(t.start_program()) << t.screen();
+  ASSERT_TRUE(t.pass_title("Enter:Input  F4:Freq Cpy  Alt:Goto Menu")) << t.screen();
 
   // Receive, transmit, then the decode tone: Enter moves on cell by cell.
   t.keys("460 Enter");
@@ -36,11 +34,8 @@ TEST(ChannelsInTmux, NewUserTypesAChannelAndSavesIt) {
 
   t.keys("F12");
   ASSERT_TRUE(t.wait_for("│ Save    │")) << t.screen();
-  t.keys("s");
-  ASSERT_TRUE(t.wait_for("Save File Name : MARLO.B34")) << t.screen();
-  t.keys("o");
-  for (int i = 0; i < 200 && !fs::exists(file); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  ASSERT_TRUE(fs::exists(file)) << t.screen();
+  ASSERT_TRUE(t.save_file("MARLO.B34")) << t.screen();
+  ASSERT_TRUE(wait_for_file(file)) << t.screen();
 
   // (460 - 69.375) x 80 = 31250, 465 x 80 = 37200, 67.0 Hz = 0xC000 + 670.
   std::ifstream in(file, std::ios::binary);

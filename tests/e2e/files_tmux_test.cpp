@@ -15,18 +15,14 @@ TEST(FilesInTmux, SaveThenLoadOnAFreshHome) {
   const fs::path data = f.home / ".local/share/marlo/A/MARLO/DATA";
   Tmux t(f, "files");
   ASSERT_TRUE(t.start_shell()) << t.screen();
-  t.keys(quote(std::string(MARLO_BINARY)) + " Enter");
-  ASSERT_TRUE(t.wait_for("Hit any key to start.")) << t.screen();
+  ASSERT_TRUE(t.start_program()) << t.screen();
   EXPECT_TRUE(fs::is_directory(data));  // made on the first start
-  t.keys("Enter");
-  ASSERT_TRUE(t.wait_for("File  Model  Edit  Program  Setup")) << t.screen();
+  ASSERT_TRUE(t.pass_title("File  Model  Edit  Program  Setup")) << t.screen();
 
   t.keys("F12");
   ASSERT_TRUE(t.wait_for("│ Save    │")) << t.screen();
-  t.keys("s");
-  ASSERT_TRUE(t.wait_for("Save File Name : MARLO.B34")) << t.screen();
-  t.keys("o");
-  ASSERT_TRUE(poll_until([&] { return fs::exists(data / "MARLO.B34"); })) << t.screen();
+  ASSERT_TRUE(t.save_file("MARLO.B34")) << t.screen();
+  ASSERT_TRUE(wait_for_file(data / "MARLO.B34")) << t.screen();
   EXPECT_EQ(fs::file_size(data / "MARLO.B34"), 512u);
   ASSERT_TRUE(t.wait_for("│ Load    │")) << t.screen();
 

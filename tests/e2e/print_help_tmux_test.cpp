@@ -13,10 +13,8 @@ TEST(PrintHelpInTmux, ChannelScreenHelpThenFilePrint) {
   Fresh f;
   Tmux t(f, "printhelp");
   ASSERT_TRUE(t.start_shell()) << t.errors();
-  t.keys(quote(std::string(MARLO_BINARY) + " --printer REPORT.TXT") + " Enter");
-  ASSERT_TRUE(t.wait_for("Hit any key to start.")) << t.screen();
-  t.keys("Enter");
-  ASSERT_TRUE(t.wait_for("Alt:Goto Menu")) << t.screen();
+  ASSERT_TRUE(t.start_program(" --printer REPORT.TXT")) << t.screen();
+  ASSERT_TRUE(t.pass_title("Alt:Goto Menu")) << t.screen();
 
   t.keys("F1");
   ASSERT_TRUE(t.wait_for("< The channel screen >")) << t.screen();

@@ -40,19 +40,23 @@ struct Sim {
       ::waitpid(pid, nullptr, 0);
     }
   }
-  // Waits (at most about 10 s) for a log line starting with prefix.
+  // Waits (polling, at most kPatience) for a log line starting with prefix.
   std::string line(const std::string& prefix) {
-    for (int i = 0; i < 200; ++i) {
-      std::string log = slurp(log_);
+    std::string found;
+    poll_until([&] {
+      const std::string log = slurp(log_);
       for (size_t at = 0; at < log.size();) {
         size_t nl = log.find('\n', at);
         if (nl == std::string::npos) break;
-        if (log.compare(at, prefix.size(), prefix) == 0) return log.substr(at, nl - at);
+        if (log.compare(at, prefix.size(), prefix) == 0) {
+          found = log.substr(at, nl - at);
+          return true;
+        }
         at = nl + 1;
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return {};
+      return false;
+    });
+    return found;
   }
   pid_t pid = -1;
   fs::path log_;
@@ -85,10 +89,8 @@ TEST(ProgramInTmux, ReadTheRadioSaveTheFileWriteItBack) {
 
   Tmux t(f, "program");
   ASSERT_TRUE(t.start_shell()) << t.screen();
-  t.keys(quote(std::string(MARLO_BINARY) + " --com1 " + device) + " Enter");
-  ASSERT_TRUE(t.wait_for("Hit any key to start.")) << t.screen();
-  t.keys("Enter");
-  ASSERT_TRUE(t.wait_for("File  Model  Edit  Program  Setup")) << t.screen();
+  ASSERT_TRUE(t.start_program(" --com1 " + device)) << t.screen();
+  ASSERT_TRUE(t.pass_title("File  Model  Edit  Program  Setup")) << t.screen();
 
   t.keys("F12 Right Right Right");
   ASSERT_TRUE(t.wait_for("│ Read from radio. │")) << t.screen();
@@ -100,17 +102,15 @@ TEST(ProgramInTmux, ReadTheRadioSaveTheFileWriteItBack) {
 
   t.keys("F12 Left Left Left");
   ASSERT_TRUE(t.wait_for("│ Save    │")) << t.screen();
-  t.keys("s");
-  ASSERT_TRUE(t.wait_for("Save File Name : MARLO.F")) << t.screen();
-  t.keys("o");
+  ASSERT_TRUE(t.save_file("MARLO.F")) << t.screen();
   const fs::path data = f.home / ".local/share/marlo/A/MARLO/DATA";
   fs::path saved;
-  for (int i = 0; i < 200 && saved.empty(); ++i) {
+  poll_until([&] {
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(data, ec))
       if (e.path().filename().string().rfind("MARLO.F", 0) == 0) saved = e.path();
-    if (saved.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+    return !saved.empty();
+  });
   ASSERT_FALSE(saved.empty()) << t.screen();
   ASSERT_TRUE(t.wait_for("│ Save    │")) << t.screen();
 

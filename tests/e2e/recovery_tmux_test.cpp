@@ -22,14 +22,13 @@ std::vector<fs::path> files_in(const fs::path& dir) {
   return out;
 }
 
-// Waits (at most about 10 s) for the one file the program keeps once it
-// hears of the hang-up.
+// Waits for the one file the program keeps once it hears of the hang-up.
 std::vector<fs::path> wait_kept(const fs::path& folder) {
   std::vector<fs::path> kept;
-  for (int i = 0; i < 200 && kept.empty(); ++i) {
+  poll_until([&] {
     kept = files_in(folder);
-    if (kept.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+    return !kept.empty();
+  });
   return kept;
 }
 
@@ -74,10 +73,8 @@ TEST(RecoveryInTmux, KilledServerLeavesTheEditDataInTheRecoveryFolder) {
   {
     Tmux t(f, "recover");
     ASSERT_TRUE(t.start_shell()) << t.screen();
-    t.keys(quote(std::string(MARLO_BINARY)) + " Enter");
-    ASSERT_TRUE(t.wait_for("Hit any key to start.")) << t.screen();
-    t.keys("Enter");
-    ASSERT_TRUE(t.wait_for("Alt:Goto Menu")) << t.screen();
+    ASSERT_TRUE(t.start_program()) << t.screen();
+    ASSERT_TRUE(t.pass_title("Alt:Goto Menu")) << t.screen();
     // Model: Full 160ch, single head, single band, UHF, first range, no
     // scrambler, Ok.
     t.keys("F12");
@@ -109,8 +106,7 @@ TEST(RecoveryInTmux, KilledServerLeavesTheEditDataInTheRecoveryFolder) {
   // The next start says nothing of it; --recover does.
   Tmux t(f, "again");
   ASSERT_TRUE(t.start_shell()) << t.screen();
-  t.keys(quote(std::string(MARLO_BINARY)) + " Enter");
-  ASSERT_TRUE(t.wait_for("Hit any key to start.")) << t.screen();
+  ASSERT_TRUE(t.start_program()) << t.screen();
   EXPECT_EQ(t.screen().find("ecover"), std::string::npos) << t.screen();
   int status = -1;
   std::string listing = run("env -i HOME=" + quote(f.home.string()) + " " + quote(std::string(MARLO_BINARY)) +

@@ -18,10 +18,8 @@ TEST(SettingsInTmux, KeyFunctionAndTimeOutReachTheSavedFile) {
   const fs::path file = f.home / ".local/share/marlo/A/MARLO/DATA/MARLO.B34";
   Tmux t(f, "settings");
   ASSERT_TRUE(t.start_shell()) << t.screen();
-  t.keys(quote(std::string(MARLO_BINARY)) + " Enter");
-  ASSERT_TRUE(t.wait_for("Hit any key to start.")) << t.screen();
-  t.keys("Enter");
-  ASSERT_TRUE(t.wait_for("File  Model  Edit  Program  Setup")) << t.screen();
+  ASSERT_TRUE(t.start_program()) << t.screen();
+  ASSERT_TRUE(t.pass_title("File  Model  Edit  Program  Setup")) << t.screen();
 
   t.keys("F12");  // Alt alone: the menu bar
   ASSERT_TRUE(t.wait_for("│ Save    │")) << t.screen();
@@ -35,8 +33,7 @@ TEST(SettingsInTmux, KeyFunctionAndTimeOutReachTheSavedFile) {
   t.keys("c");  // MON becomes Home Channel
   ASSERT_TRUE(t.wait_for("│ HC  │")) << t.screen();
   t.keys("F12");
-  for (int i = 0; i < 200 && t.screen().find("BRISKEL") != std::string::npos; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  t.wait_gone("BRISKEL");
 
   t.keys("f");
   ASSERT_TRUE(t.wait_for("Time Out Timer             : [ 180 ]")) << t.screen();
@@ -44,19 +41,15 @@ TEST(SettingsInTmux, KeyFunctionAndTimeOutReachTheSavedFile) {
   t.keys("Enter");
   ASSERT_TRUE(t.wait_for("Time Out Timer             : [  90 ]")) << t.screen();
   t.keys("Escape");  // the main screen
-  for (int i = 0; i < 200 && t.screen().find("Feature Option") != std::string::npos; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  t.wait_gone("Feature Option");
 
   t.keys("F12");
   ASSERT_TRUE(t.wait_for("│ Feature Option   │")) << t.screen();  // the menu last used
   t.keys("Left");
   t.keys("Left");
   ASSERT_TRUE(t.wait_for("│ Save    │")) << t.screen();
-  t.keys("s");
-  ASSERT_TRUE(t.wait_for("Save File Name : MARLO.B34")) << t.screen();
-  t.keys("o");
-  for (int i = 0; i < 200 && !fs::exists(file); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  ASSERT_TRUE(fs::exists(file)) << t.screen();
+  ASSERT_TRUE(t.save_file("MARLO.B34")) << t.screen();
+  ASSERT_TRUE(wait_for_file(file)) << t.screen();
   std::ifstream in(file, std::ios::binary);
   const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_EQ(bytes.size(), 512u);

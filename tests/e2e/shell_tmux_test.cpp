@@ -49,10 +49,8 @@ TEST_P(DosShellInTmux, ExitInCapitalsComesBackAfterTheUsersStartUpFile) {
 
   Tmux t(f, "shell");
   ASSERT_TRUE(t.start_shell(80, 25, c.shell, env)) << t.screen();
-  t.keys(quote(std::string(MARLO_BINARY)) + " Enter");
-  ASSERT_TRUE(t.wait_for("Hit any key to start.")) << t.screen();
-  t.keys("Enter");
-  ASSERT_TRUE(t.wait_for("Alt:Goto Menu")) << t.screen();
+  ASSERT_TRUE(t.start_program()) << t.screen();
+  ASSERT_TRUE(t.pass_title("Alt:Goto Menu")) << t.screen();
   const auto before = files_under(f.home);
 
   t.keys("F12");

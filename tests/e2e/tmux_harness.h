@@ -77,6 +77,11 @@ inline std::string run(const std::string& cmd, int* status = nullptr, std::strin
   return out;
 }
 
+// Waits (polling, at most kPatience) until the file exists.
+inline bool wait_for_file(const fs::path& file) {
+  return poll_until([&] { return fs::exists(file); });
+}
+
 inline std::string quote(const std::string& s) {
   std::string q = "'";
   for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -195,6 +200,30 @@ class Tmux {
     if (::ioctl(fd, FIONREAD, &n) != 0) n = -1;
     ::close(fd);
     return n;
+  }
+
+#ifdef MARLO_BINARY
+  // Starts the program from the shell, args typed after its path as they
+  // stand; true once its title screen asks for a key.
+  bool start_program(const std::string& args = "") {
+    keys(quote(std::string(MARLO_BINARY) + args) + " Enter");
+    return wait_for("Hit any key to start.");
+  }
+#endif
+
+  // Passes the title screen with Enter; true once the screen shows `shown`.
+  bool pass_title(const std::string& shown) {
+    keys("Enter");
+    return wait_for(shown);
+  }
+
+  // From the open File menu: Save, and Ok once the name dialog shows `name`;
+  // false when it does not show.
+  bool save_file(const std::string& name) {
+    keys("s");
+    if (!wait_for("Save File Name : " + name)) return false;
+    keys("o");
+    return true;
   }
 
   void keys(const std::string& k) {
