@@ -8,11 +8,18 @@ namespace marlo::fuzz {
 
 namespace {
 
+// A target rewrites its files on every input: in memory (tmpfs) that costs
+// no disk writes, while /tmp may be on a disk that flushes each truncated file.
 struct Scratch {
   std::string path;
   Scratch() {
-    char tmpl[] = "/tmp/marlo-fuzz-XXXXXX";
-    if (::mkdtemp(tmpl)) path = tmpl;
+    for (std::string base : {"/dev/shm", "/tmp"}) {
+      std::string tmpl = base + "/marlo-fuzz-XXXXXX";
+      if (::mkdtemp(tmpl.data())) {
+        path = tmpl;
+        break;
+      }
+    }
   }
   ~Scratch() {
     std::error_code ec;

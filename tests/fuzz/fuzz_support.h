@@ -7,7 +7,8 @@
 
 namespace marlo::fuzz {
 
-// A fresh directory under /tmp, made on first use, removed at exit.
+// A fresh directory in memory (/dev/shm, else /tmp), made on first use,
+// removed at exit.
 const std::string& scratch_dir();
 
 // Takes the fuzz input a piece at a time; past its end every read gives 0.

@@ -42,7 +42,7 @@ class RadioPort : public SerialPort {
     if (fail()) return -1;
     for (int i = 0; i < count; ++i) {
       take(bytes[i]);
-      if (fail()) return i > 0 ? i : -1;
+      if (fail()) return i + 1;  // the line fails after this byte
     }
     return count;
   }
