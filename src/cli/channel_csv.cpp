@@ -179,8 +179,7 @@ bool import_channel_csv(std::string_view csv, EditData& out, std::string& error,
   }
 
   // An empty channel counts in the band of its radio, as a loaded file has it.
-  for (int ch = 0; ch < count; ++ch)
-    if (!d.channel[ch].programmed()) d.channel[ch].channel_band = d.radio_band[d.channel[ch].radio_select & 1];
+  follow_radio_bands(d);
   update_channel_bookkeeping(d);
   for (int g = 0; g < group_max; ++g)
     if (group_had[g] && d.group_first[g] != ref_none && full_set(d)) d.group_del[g] = group_del[g];

@@ -12,18 +12,9 @@ int cli_read(const CliOptions& o) {
   if (o.ports.size() > 1 && !is_directory(o.output))
     return bad_input(o.output, "with several ports -o names a directory, which must exist");
   return run_ports(o, "read", [&](PortJob& job, const LinkProgress& progress) {
-    SerialLine line;
-    job_line(line, job, o);
-    job.link_result = job_read(line, job, progress);
-    if (job.link_result != link_ok) {
-      job.status = exit_radio;
-      job.result = link_failure_text(job.link_result, line, false);
-      return;
-    }
     MemImage image{};
-    std::copy(job.buf.begin(), job.buf.begin() + image_size, image.begin());
     RadioSet set;
-    decode_set(image, image_size, set);
+    if (!read_radio_set(job, o, progress, image, set)) return;
     if (!model_defined(set.data)) {
       job.status = exit_radio;
       job.result = "Model Type Mismatch.";

@@ -1,6 +1,7 @@
 // Several radios at once.
 #include "cli/transfer.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
@@ -14,6 +15,21 @@
 #include "radio/image_map.h"
 
 namespace marlo {
+
+bool read_radio_set(PortJob& job, const CliOptions& o, const LinkProgress& progress, MemImage& image,
+                    RadioSet& set) {
+  SerialLine line;
+  job_line(line, job, o);
+  job.link_result = job_read(line, job, progress);
+  if (job.link_result != link_ok) {
+    job.status = exit_radio;
+    job.result = link_failure_text(job.link_result, line, false);
+    return false;
+  }
+  std::copy(job.buf.begin(), job.buf.begin() + image_size, image.begin());
+  decode_set(image, image_size, set);
+  return true;
+}
 
 void job_line(SerialLine& line, const PortJob& job, const CliOptions& o) {
   line.device = job.device;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli/set_file.h"
 #include "link/protocol.h"
 
 namespace marlo {
@@ -33,6 +34,11 @@ void job_line(SerialLine& line, const PortJob& job, const CliOptions& o);
 // A read of the radio on job's line: identification (kept in job), then the
 // blocks into job.buf, copied into the backup folder. Returns the link result.
 int job_read(SerialLine& line, PortJob& job, const LinkProgress& progress);
+
+// The read of read and verify: the radio on job's port into image and set.
+// False, with job.status and job.result set, when the exchange failed.
+bool read_radio_set(PortJob& job, const CliOptions& o, const LinkProgress& progress, MemImage& image,
+                    RadioSet& set);
 
 // The image that went over job's line copied into the backup folder, as the
 // Program menu keeps it; a copy that cannot be kept only sets job.warning.

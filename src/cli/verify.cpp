@@ -13,18 +13,9 @@ int cli_verify(const CliOptions& o) {
   RadioSet file;
   if (!load_or_complain(o.inputs.at(0), file)) return exit_bad_input;
   return run_ports(o, "verify", [&](PortJob& job, const LinkProgress& progress) {
-    SerialLine line;
-    job_line(line, job, o);
-    job.link_result = job_read(line, job, progress);
-    if (job.link_result != link_ok) {
-      job.status = exit_radio;
-      job.result = link_failure_text(job.link_result, line, false);
-      return;
-    }
     MemImage image{};
-    std::copy(job.buf.begin(), job.buf.begin() + image_size, image.begin());
     RadioSet radio;
-    decode_set(image, image_size, radio);
+    if (!read_radio_set(job, o, progress, image, radio)) return;
     const int n = std::max(file.size, job.total * link_block_size);
     std::vector<std::string> bytes;
     for (int i = 0; i < n; ++i)
