@@ -377,6 +377,16 @@ void import_model(const toml::table& root, EditData& d) {
 bool import_set_text(std::string_view text, EditData& out, std::string& error) {
   EditData d = fresh_edit_data();
   try {
+    // Every text of a set is plain ASCII, as the screens type it. Other
+    // bytes are refused here, before the TOML reader sees them: some
+    // non-ASCII characters take that reader down a path it does not handle.
+    for (size_t i = 0; i < text.size(); ++i)
+      if (static_cast<unsigned char>(text[i]) >= 0x80) {
+        char b[8];
+        std::snprintf(b, sizeof b, "0x%02X", static_cast<unsigned char>(text[i]));
+        throw Failure{1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(i), '\n')),
+                      std::string("only plain ASCII text is taken (a byte ") + b + ")"};
+      }
     toml::table root;
     try {
       root = toml::parse(text);

@@ -170,6 +170,8 @@ TEST_F(Cli, ImportNamesTheLineAndTheRuleOfTheFirstBadValue) {
       {"name = \"DISPATCH\"", "name = \"DISPATCH CENTRE\"", "line 11: group 1 channel 1 name \"DISPATCH CENTRE\": a name has at most 12"},
       {"[keys]", "[keys]\nKEY9 = \"Scan\"", "line 6: unknown key 'KEY9' in [keys]"},
       {"[model]", "[model", "line 1: "},
+      // A non-ASCII space where TOML allows blanks: refused before the reader.
+      {"[keys]", "[keys]\n\xE2\x80\x83KEY2 = \"Scan\"", "line 6: only plain ASCII text is taken (a byte 0xE2)"},
   };
   for (const Case& c : cases) {
     std::string text = sample_text;
