@@ -14,6 +14,7 @@ for cfg in release asan; do
   echo "== tests ($cfg)"
   (cd "$dir" && ctest --output-on-failure -j"$jobs" --timeout 300)
 done
-# Every fuzz target for a few seconds from its corpus: a regression run.
+# Every fuzz target over every input of its corpus, under ASan and UBSan: a
+# regression run that never varies (a search is tools/fuzz.sh SECONDS).
 echo "== fuzz targets"
-"$here/tools/fuzz.sh" 3
+"$here/tools/fuzz.sh" 0

@@ -4,13 +4,14 @@
 # corpus; prints executions and coverage per target. New inputs collect in
 # build-fuzz/corpus/<target> (the seeds in tests/fuzz/corpus stay as they
 # are); a failing input is left in build-fuzz/crashes/ and the script fails.
-#   tools/fuzz.sh 3      a short regression run, as CI does
+#   tools/fuzz.sh 0      a regression run, as CI does: every input of each
+#                        corpus once, no search, so the result never varies
 #   tools/fuzz.sh 600    a search of ten minutes per target
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 secs=${1:-60}
-if ! [[ $secs =~ ^[0-9]+$ ]] || ((secs < 1)); then
-  echo "usage: tools/fuzz.sh [SECONDS]   (seconds per target, default 60)" >&2
+if ! [[ $secs =~ ^[0-9]+$ ]]; then
+  echo "usage: tools/fuzz.sh [SECONDS]   (seconds per target, default 60; 0: replay the corpus only)" >&2
   exit 2
 fi
 build="$here/build-fuzz"
@@ -36,6 +37,8 @@ max_len() {
   esac
 }
 
+how=(-max_total_time="$secs")
+((secs == 0)) && how=(-runs=0)
 mkdir -p "$build/crashes"
 failed=()
 printf '%-10s %12s %10s %8s %8s %8s\n' target executions exec/s cov ft corpus
@@ -46,7 +49,7 @@ for t in "${targets[@]}"; do
   log="$build/fuzz-$t.log"
   rc=0
   (cd "$build" && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    "$build/tests/fuzz/fuzz_$t" -max_total_time="$secs" -max_len="$(max_len "$t")" -timeout=20 \
+    "$build/tests/fuzz/fuzz_$t" "${how[@]}" -max_len="$(max_len "$t")" -timeout=20 \
     -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$build/crashes/$t-" "$work" >"$log" 2>&1) || rc=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   speed=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
