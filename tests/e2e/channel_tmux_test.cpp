@@ -48,11 +48,7 @@ TEST(ChannelsInTmux, NewUserTypesAChannelAndSavesIt) {
   EXPECT_EQ(static_cast<uint8_t>(bytes[0]), 0xFE);  // channel 1 scanned, the rest not
   EXPECT_EQ(static_cast<uint8_t>(bytes[38]), 0);     // first channel
 
-  ASSERT_TRUE(t.wait_for("│ Exit    │")) << t.screen();
-  t.keys("x");
-  ASSERT_TRUE(t.wait_for("Return to DOS !")) << t.screen();
-  t.keys("Enter");
-  EXPECT_TRUE(t.wait_for_shell()) << t.screen();
+  EXPECT_TRUE(t.exit_program()) << t.screen();
 }
 
 }  // namespace

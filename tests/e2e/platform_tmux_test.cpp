@@ -65,11 +65,7 @@ TEST(PlatformInTmux, KeysWhileTheWindowIsTooSmallDoNothing) {
   ASSERT_TRUE(p.wait_for("Alt:Goto Menu")) << p.screen();
   EXPECT_FALSE(fs::exists(f.cwd / "port.bk"));  // Exit never happened
   p.keys("F12");
-  ASSERT_TRUE(p.wait_for("│ Exit    │")) << p.screen();
-  p.keys("x");
-  ASSERT_TRUE(p.wait_for("Return to DOS !")) << p.screen();
-  p.keys("Enter");
-  ASSERT_TRUE(p.wait_for_shell()) << p.screen();
+  ASSERT_TRUE(p.exit_program()) << p.screen();
   EXPECT_TRUE(fs::exists(f.cwd / "port.bk"));
 }
 

@@ -41,11 +41,7 @@ TEST(PrintHelpInTmux, ChannelScreenHelpThenFilePrint) {
   ASSERT_TRUE(t.wait_gone("Print Out Complete.")) << t.screen();
 
   t.keys("F12");
-  ASSERT_TRUE(t.wait_for("│ Exit    │")) << t.screen();
-  t.keys("x");
-  ASSERT_TRUE(t.wait_for("Return to DOS !")) << t.screen();
-  t.keys("Enter");
-  EXPECT_TRUE(t.wait_for_shell()) << t.screen();
+  EXPECT_TRUE(t.exit_program()) << t.screen();
 }
 
 }  // namespace

@@ -78,11 +78,7 @@ TEST_P(DosShellInTmux, ExitInCapitalsComesBackAfterTheUsersStartUpFile) {
   EXPECT_EQ(files_under(f.home), before);
   EXPECT_TRUE(fs::is_empty(tmp)) << "the shell's start-up files are removed";
   t.keys("F12");
-  ASSERT_TRUE(t.wait_for("│ Exit    │")) << t.screen();
-  t.keys("x");
-  ASSERT_TRUE(t.wait_for("Return to DOS !")) << t.screen();
-  t.keys("Enter");
-  EXPECT_TRUE(t.wait_for_shell()) << t.screen();
+  EXPECT_TRUE(t.exit_program()) << t.screen();
 }
 
 const ShellCase shell_cases[] = {

@@ -226,6 +226,15 @@ class Tmux {
     return true;
   }
 
+  // From the open File menu: Exit, confirmed; true once the shell is back.
+  bool exit_program() {
+    if (!wait_for("│ Exit    │")) return false;
+    keys("x");
+    if (!wait_for("Return to DOS !")) return false;
+    keys("Enter");
+    return wait_for_shell();
+  }
+
   void keys(const std::string& k) {
     int status = -1;
     std::string err;
