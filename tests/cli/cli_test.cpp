@@ -327,8 +327,11 @@ TEST_F(Cli, ReadAndWriteKeepEveryImageInTheBackupFolder) {
   EXPECT_EQ(w.err + rd.err, "");
   std::vector<std::string> kept;
   for (const auto& e : fs::directory_iterator(p("state/marlo/backups"))) kept.push_back(e.path().string());
-  std::sort(kept.begin(), kept.end());
   ASSERT_EQ(kept.size(), 2u);
+  // Named by the time each began, so the write may sort first or second.
+  std::sort(kept.begin(), kept.end(), [](const std::string& a, const std::string& b) {
+    return a.ends_with("-read.F14") > b.ends_with("-read.F14");
+  });
   EXPECT_TRUE(kept[0].ends_with("-read.F14") && kept[1].ends_with("-write.F14")) << kept[0] << " " << kept[1];
   for (const std::string& k : kept) EXPECT_EQ(first_difference(slurp(k), slurp(p("SET.F14"))), "") << k;
 
