@@ -9,6 +9,7 @@
 #include "files/setup.h"
 #include "files/setup_dialogs.h"
 #include "platform/config.h"
+#include "radio/radio.h"
 #include "screen/screen.h"
 #include "ui/window.h"
 
@@ -30,6 +31,7 @@ void startup(const std::vector<std::string>& args) {
   help_hook = open_help;  // F1 in the boxes with buttons
   hangup_hook = keep_edit_data;
   screen_redraw_hook = redraw_under_menu;  // after the Display color dialog
+  title_hook = [] { return field_text(edit.file_name); };
 
   cursor_save();
   crit_hook_install();

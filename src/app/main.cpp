@@ -1,5 +1,5 @@
-// The program's entry: the configuration, the terminal and the clock, then
-// the run, then the terminal given back.
+// The program's entry: the configuration, the screen (terminal or window)
+// and the clock, then the run, then the screen given back.
 #include <cstdio>
 #include <string>
 
@@ -37,11 +37,12 @@ int main(int argc, char** argv) {
   drives_set(config().drives);
   drives_first_start(config().help_install);
   std::string error;
-  std::unique_ptr<Terminal> term = open_terminal(config(), error);
+  int open_status = 1;
+  std::unique_ptr<Terminal> term = open_screen(config(), error, open_status);
   if (!term) {
     if (error.rfind("marlo:", 0) != 0) error = "marlo: " + error;
     std::fprintf(stderr, "%s\n", error.c_str());
-    return 1;
+    return open_status;
   }
   RealClock clock;
   sys().term = term.get();

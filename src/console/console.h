@@ -3,6 +3,7 @@
 // the key state every screen reads, the cursor, the bell, the printer status
 // and the 18.2 Hz tick counter.
 #include <cstdint>
+#include <string>
 
 namespace marlo {
 
@@ -101,6 +102,9 @@ int cursor_row();
 
 // Shows the video memory and the cursor as they are now.
 void screen_present();
+// The name of the data file being edited, for a screen that shows it in its
+// title (a window); null until start-up sets it.
+extern std::string (*title_hook)();
 
 // Sounds the bell count times.
 void beep(int count);

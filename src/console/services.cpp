@@ -8,6 +8,7 @@ namespace marlo {
 void keys_reset();
 
 char input_buf[input_size] = {};
+std::string (*title_hook)() = nullptr;
 TickCount tick_count;
 
 namespace {
@@ -49,7 +50,9 @@ uint32_t clock_ticks() { return sys().clock ? ms_to_ticks(sys().clock->now_ms())
 }  // namespace
 
 void screen_present() {
-  if (sys().term) sys().term->present(video_mem, cur.col, cur.row, shape_now());
+  if (!sys().term) return;
+  if (title_hook) sys().term->set_title(title_hook());
+  sys().term->present(video_mem, cur.col, cur.row, shape_now());
 }
 
 void cursor_save() { cur.kept = shape_now(); }

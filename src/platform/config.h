@@ -17,6 +17,8 @@ struct Config {
   std::string backup_dir;                 // copies of every image read or written; empty: none
   std::map<char, std::string> drives;     // 'A' -> host directory
   std::vector<std::string> args;          // arguments that are not options
+  bool window = false;                    // the screen in a desktop window of its own
+  std::string font;                       // the window's 8 x 16 font; empty: the VGA font
   bool recover = false;                   // --recover: list the recovery folder and end
 };
 

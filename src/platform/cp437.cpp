@@ -1,5 +1,7 @@
 #include "platform/cp437.h"
 
+#include "platform/platform.h"
+
 namespace marlo {
 
 const char32_t cp437_unicode[256] = {
@@ -70,6 +72,35 @@ std::string cp437_of_utf8(std::string_view utf8) {
     const uint8_t b = cp437_of_char(c);
     out.push_back(b ? static_cast<char>(b) : '?');
     i += n;
+  }
+  return out;
+}
+
+void append_utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+std::string screen_text_utf8(const uint8_t* video) {
+  std::string out;
+  for (int r = 0; r < screen_rows; ++r) {
+    std::string row;
+    size_t kept = 0;  // the row's length up to its last character that is no blank
+    for (int c = 0; c < screen_cols; ++c) {
+      const uint8_t ch = video[160 * r + 2 * c];
+      append_utf8(row, cp437_unicode[ch]);
+      if (ch != 0 && ch != ' ' && ch != 0xFF) kept = row.size();
+    }
+    row.resize(kept);
+    out += row + "\n";
   }
   return out;
 }

@@ -20,4 +20,12 @@ uint8_t cp437_of_char(char32_t c);
 // of broken UTF-8.
 std::string cp437_of_utf8(std::string_view utf8);
 
+// Appends the UTF-8 form of c.
+void append_utf8(std::string& out, char32_t c);
+
+// The screen's text as a person copies it: each of the 25 rows of the video
+// memory as the characters it shows, in UTF-8, without the blanks at its
+// end, one line each.
+std::string screen_text_utf8(const uint8_t* video);
+
 }  // namespace marlo

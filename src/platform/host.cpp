@@ -96,8 +96,10 @@ class ShellStart {
 
   // The shell's command line and environment, made before the fork so that
   // the child only has to call execve.
-  void prepare(const std::string& shell) {
-    argv_s_ = {shell};
+  void prepare(const std::vector<std::string>& terminal, const std::string& shell) {
+    argv_s_ = terminal;
+    via_path_ = !terminal.empty();
+    argv_s_.push_back(shell);
     argv_s_.insert(argv_s_.end(), args_.begin(), args_.end());
     const std::string prefix = env_.first + "=";
     for (char** e = environ; *e; ++e)
@@ -109,7 +111,10 @@ class ShellStart {
     envp_.push_back(nullptr);
   }
   // In the child: the shell replaces it.
-  void exec() const { ::execve(argv_[0], argv_.data(), envp_.data()); }
+  void exec() const {
+    if (via_path_) ::execvpe(argv_[0], argv_.data(), envp_.data());
+    else ::execve(argv_[0], argv_.data(), envp_.data());
+  }
 
  private:
   bool make_dir() {
@@ -138,14 +143,22 @@ class ShellStart {
   std::pair<std::string, std::string> env_;
   std::vector<std::string> argv_s_, env_s_;
   std::vector<char*> argv_, envp_;
+  bool via_path_ = false;
 };
 
+ShellPlace& shell_place() {
+  static ShellPlace place;
+  return place;
+}
+
 }  // namespace
+
+void set_shell_place(ShellPlace place) { shell_place() = std::move(place); }
 
 int run_shell() {
   std::string shell = user_shell();
   ShellStart start(shell);
-  start.prepare(shell);
+  start.prepare(shell_place().terminal, shell);
   // While the shell runs, the keyboard's interrupt and quit keys are the
   // shell's business, not the program's.
   struct sigaction ignore {}, old_int {}, old_quit {};
@@ -168,9 +181,11 @@ int run_shell() {
   int result = -1;
   if (pid > 0) {
     int status = 0;
-    pid_t r;
-    while ((r = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
-    }
+    pid_t r = pid;
+    if (shell_place().wait) status = shell_place().wait(pid);
+    else
+      while ((r = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+      }
     if (r == pid && WIFEXITED(status) && WEXITSTATUS(status) != 127) result = WEXITSTATUS(status);
     else if (r == pid && WIFSIGNALED(status)) result = 128 + WTERMSIG(status);
   }

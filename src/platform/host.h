@@ -1,6 +1,12 @@
 #pragma once
 // DOS services that have a Linux equivalent outside the terminal: the command
 // processor and the BIOS equipment word.
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "platform/config.h"
 
 namespace marlo {
@@ -10,6 +16,17 @@ namespace marlo {
 // the terminal back first (Terminal::suspend) and takes it again afterwards.
 // Returns the shell's exit status, or -1 when it could not be started.
 int run_shell();
+
+// Where run_shell starts the shell. By default on the program's terminal;
+// a window has none, so its shell runs in a terminal program of the desktop:
+// terminal is that program's command line before the shell's (looked up on
+// PATH), and wait, when set, waits for the process and returns its wait
+// status (so that the window can go on drawing meanwhile).
+struct ShellPlace {
+  std::vector<std::string> terminal;
+  std::function<int(pid_t)> wait;
+};
+void set_shell_place(ShellPlace place);
 
 // Serial ports the machine has: 2 when COM2's device exists, else 1.
 int serial_port_count(const Config& cfg);

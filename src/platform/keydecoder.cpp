@@ -306,6 +306,7 @@ void KeyDecoder::sync_mods(int mods, std::vector<KeyEvent>& out) {
 KeyDecoder::Result KeyDecoder::emit(Stroke s, int mods, bool tracked, std::vector<KeyEvent>& out) {
   if (s.scan == 0 && s.ch == 0) return Result::not_mine;
   if (tracked) {
+    if (release_latch(out)) return Result::key;
     sync_mods(mods, out);
     out.push_back(stroke_event(s.scan, s.ch));
     return Result::key;
@@ -340,7 +341,7 @@ KeyDecoder::Result KeyDecoder::template_key(int index, int mod_param, int event,
   if (event == 3) return Result::not_mine;  // a key released
   int mods = t.mods | (mod_param > 0 ? mod_param - 1 : 0);
   bool tracked = kitty_;
-  if (!kitty_ && (mods & (mod_shift | mod_ctrl | mod_alt)) == 0) {
+  if ((!kitty_ || stand_ins_) && (mods & (mod_shift | mod_ctrl | mod_alt)) == 0) {
     if (t.key == Key::f12) return alt_tap(out);
     if (t.key == Key::f11) {
       if (release_latch(out)) return Result::key;

@@ -54,6 +54,9 @@ class KeyDecoder {
   // True once the terminal is known to report modifier keys on their own.
   bool kitty() const { return kitty_; }
   void set_kitty(bool on) { kitty_ = on; }
+  // F12 and F11 stay the stand-ins for Alt and Ctrl even where the modifier
+  // keys are reported (a window, whose user may know either way).
+  void set_stand_ins(bool on) { stand_ins_ = on; }
   // The shift flags the events so far have left in force.
   uint8_t flags() const { return shown_; }
 
@@ -77,6 +80,7 @@ class KeyDecoder {
   std::string buf_;
   std::deque<KeyEvent> events_;
   bool kitty_ = false;
+  bool stand_ins_ = false;
   bool latched_ = false;  // F11: Ctrl held until the next key
   bool skipping_ = false; // in a control sequence longer than any key's
   uint8_t held_ = 0;      // modifier keys down (kitty): bit per left/right key

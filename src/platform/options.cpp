@@ -129,7 +129,8 @@ const char* const keys_text =
     "Keys: terminals that cannot report Alt or Ctrl pressed on their own use\n"
     "  F12 (or Ctrl+Space) for Alt pressed and released alone, and\n"
     "  F11 for Ctrl held: the information window shows until the next key.\n"
-    "Terminals with the kitty keyboard protocol report Alt and Ctrl themselves.\n";
+    "Terminals with the kitty keyboard protocol, and the window (--window), report\n"
+    "Alt and Ctrl themselves.\n";
 
 }  // namespace
 
@@ -170,6 +171,10 @@ int load_config(int argc, char** argv, Config& cfg, std::string& out, const Comm
   app.add_flag("--recover", cfg.recover,
                "List the edit data kept when the terminal was lost (" + recovery_dir() + ")")
       ->configurable(false);
+  app.add_flag("--window", cfg.window,
+               "Show the screen in a window of its own (80 x 25 in the PC's font and colours, every key as on the PC)");
+  app.add_option("--font", cfg.font, "The window's font: an 8 x 16 TrueType or PSF file (default: the IBM VGA font)")
+      ->type_name("FILE");
   app.add_option("--trace", cfg.trace, "Write a trace of the serial line to FILE")->type_name("FILE");
   app.add_option("--backup_dir,--backup-dir", cfg.backup_dir,
                  "Keep a copy of every image read from or written to a radio in DIR (empty: none)")
@@ -246,6 +251,7 @@ int load_config(int argc, char** argv, Config& cfg, std::string& out, const Comm
   }
   cfg.help_install = expand_home(cfg.help_install);
   cfg.trace = expand_home(cfg.trace);
+  cfg.font = expand_home(cfg.font);
   cfg.backup_dir = expand_home(cfg.backup_dir);
   if (!cfg.printer.empty() && cfg.printer[0] != '|') cfg.printer = expand_home(cfg.printer);
   return -1;

@@ -1,9 +1,10 @@
 #pragma once
 // The program's only view of the machine it runs on. Everything above
 // src/platform talks to the screen, the keyboard, the clock and the other
-// devices through these interfaces; the terminal back end and the headless
-// back end for tests implement them.
+// devices through these interfaces; the terminal back end, the window back
+// end and the headless back end for tests implement them.
 #include <cstdint>
+#include <string>
 
 namespace marlo {
 
@@ -65,6 +66,9 @@ class Terminal {
   virtual void resume() = 0;
   // Clear the terminal in its normal mode ("cls").
   virtual void clear_normal() = 0;
+  // The name of the data file being edited, for a screen that has a title
+  // (a window's title bar); a terminal has none.
+  virtual void set_title(const std::string& file_name) { (void)file_name; }
 };
 
 // A monotonic clock in milliseconds; tests put a fake one in its place.

@@ -1,6 +1,7 @@
 #pragma once
-// The real machine: the terminal back end on the controlling terminal and the
-// monotonic clock. Start-up opens both and puts them into sys().
+// The real machine: the screen (the terminal back end on the controlling
+// terminal, or the window back end) and the monotonic clock. Start-up opens
+// both and puts them into sys().
 #include <memory>
 #include <string>
 
@@ -24,6 +25,17 @@ namespace marlo {
 // as: suspend(), clear_normal(), present the banner with the cursor at row 7,
 // run_shell(), resume(), present the program's picture again.
 std::unique_ptr<Terminal> open_terminal(const Config& cfg, std::string& error);
+
+// Opens a desktop window through SDL2 that shows the screen in the PC's font
+// and colours and reads the keys as the PC did (presses and releases of
+// every key). The DOS shell then runs in a terminal program of the desktop.
+// Returns nullptr with a message in error, and in status the exit status the
+// program ends with: 2 when there is no display, 1 otherwise.
+std::unique_ptr<Terminal> open_window(const Config& cfg, std::string& error, int& status);
+
+// The screen the configuration asks for: the window with cfg.window, else
+// the terminal. On failure as open_window (the terminal's status is 1).
+std::unique_ptr<Terminal> open_screen(const Config& cfg, std::string& error, int& status);
 
 // Milliseconds of std::chrono::steady_clock, counted from its first use.
 class RealClock : public Clock {

@@ -1,0 +1,32 @@
+#pragma once
+// Pieces of the window back end that tests and benchmarks look at: the
+// palette, the bytes a key event of the window becomes, and how the picture
+// is placed in a window of any size.
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+
+namespace marlo {
+
+// The 16 colours of the VGA palette as 0xRRGGBB, in the PC's colour order.
+extern const uint32_t vga_palette[16];
+
+// The picture in pixels and the whole-number scale and place of it in a
+// window of w x h pixels: the largest scale that fits (at least 1), the
+// margins split evenly.
+constexpr int picture_width = 640, picture_height = 400;
+struct Placement {
+  int scale = 1, x = 0, y = 0;
+};
+Placement place_picture(int w, int h);
+
+// A key event of the window as a terminal that speaks the kitty keyboard
+// protocol reports it (every key as an escape code, with presses, repeats
+// and releases, and the text it typed), so that the key decoder's one table
+// turns it into BIOS keystrokes and shift flags. event: 1 press, 2 repeat,
+// 3 release; text: the character the key typed, 0 for none. Empty for keys
+// the PC keyboard did not have.
+std::string window_key_bytes(SDL_Keycode key, uint16_t mod, int event, char32_t text);
+
+}  // namespace marlo
