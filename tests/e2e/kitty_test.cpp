@@ -3,90 +3,15 @@
 // keys pressed and released through the X server, the screen read back
 // through kitty's remote control. Alt tapped alone and Ctrl held reach the
 // program as they did on the PC.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
 
-#include "e2e/tmux_harness.h"
+#include "e2e/x_harness.h"
 
 namespace marlo::e2e {
 namespace {
-
-bool on_path(const std::string& program) {
-  int status = -1;
-  run("command -v " + program + " >/dev/null", &status);
-  return status == 0;
-}
-
-// A program started by the test in a process group of its own, given its
-// environment, its output going to a file; ended with the object.
-class Child {
- public:
-  // extra_fd: a descriptor of the test's that the program gets as fd 3.
-  Child(const std::vector<std::string>& argv, const std::vector<std::string>& env, const fs::path& log,
-        const fs::path& dir, int extra_fd = -1) {
-    std::vector<char*> args, envp;
-    std::vector<std::string> a = argv, e = env;
-    for (auto& s : a) args.push_back(s.data());
-    args.push_back(nullptr);
-    for (auto& s : e) envp.push_back(s.data());
-    envp.push_back(nullptr);
-    const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::setpgid(0, 0);
-      int null_in = ::open("/dev/null", O_RDONLY);
-      ::dup2(null_in, 0);
-      if (out >= 0) {
-        ::dup2(out, 1);
-        ::dup2(out, 2);
-      }
-      if (extra_fd == 3) ::fcntl(3, F_SETFD, 0);
-      else if (extra_fd >= 0) ::dup2(extra_fd, 3);
-      if (::chdir(dir.c_str()) != 0) ::_exit(126);
-      ::execvpe(args[0], args.data(), envp.data());
-      ::_exit(127);
-    }
-    if (pid_ > 0) ::setpgid(pid_, pid_);
-    if (out >= 0) ::close(out);
-  }
-  ~Child() { stop(); }
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
-
-  bool started() const { return pid_ > 0; }
-  // True while the program runs.
-  bool running() {
-    if (pid_ <= 0) return false;
-    int status;
-    if (::waitpid(pid_, &status, WNOHANG) == pid_) pid_ = -1;
-    return pid_ > 0;
-  }
-  void stop() {
-    if (pid_ <= 0) return;
-    ::kill(-pid_, SIGTERM);
-    if (!poll_until([&] { return !running(); }, std::chrono::seconds(10))) {
-      ::kill(-pid_, SIGKILL);
-      int status;
-      ::waitpid(pid_, &status, 0);
-    }
-    pid_ = -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-};
-
-std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 // Rows of the screen text, one string each.
 std::vector<std::string> rows_of(const std::string& text) {
@@ -106,28 +31,9 @@ TEST(KittyKeyboard, AltTappedAloneAndCtrlHeldAsOnThePc) {
     if (!on_path(program)) GTEST_SKIP() << program << " is not installed";
   Fresh f;
 
-  // A virtual X display on a number the server finds free itself.
-  int pipe_fds[2];
-  ASSERT_EQ(::pipe2(pipe_fds, O_CLOEXEC), 0);
-  Child xvfb({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x800x24", "-nolisten", "tcp"},
-             {"PATH=/usr/local/bin:/usr/bin:/bin"}, f.work / "xvfb.log", f.work, pipe_fds[1]);
-  ::close(pipe_fds[1]);
-  std::string display_number;
-  poll_until([&] {
-    pollfd p{pipe_fds[0], POLLIN, 0};
-    if (::poll(&p, 1, 0) > 0) {
-      char buf[16];
-      ssize_t n = ::read(pipe_fds[0], buf, sizeof buf);
-      if (n > 0) display_number.append(buf, static_cast<size_t>(n));
-      if (n == 0) return true;  // the server gave up
-    }
-    return display_number.find('\n') != std::string::npos;
-  });
-  ::close(pipe_fds[0]);
-  if (display_number.find('\n') == std::string::npos)
-    GTEST_SKIP() << "no display server could start here: " << read_file(f.work / "xvfb.log");
-  display_number.pop_back();
-  const std::string display = ":" + display_number;
+  XServer xserver(f);
+  if (xserver.display().empty()) GTEST_SKIP() << xserver.why();
+  const std::string display = xserver.display();
 
   // kitty with remote control on a socket of the fresh directory, running
   // the program in the fresh current directory.
