@@ -47,31 +47,39 @@ uint8_t cp437_of_char(char32_t c) {
   return 0;
 }
 
+char32_t next_utf8(std::string_view utf8, size_t& i) {
+  const auto lead = static_cast<uint8_t>(utf8[i]);
+  if (lead < 0x80) {
+    ++i;
+    return lead;
+  }
+  const size_t n = lead >= 0xF8 ? 0 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+  bool whole = n > 0 && i + n <= utf8.size();
+  char32_t c = lead & (0x7F >> n);
+  for (size_t k = 1; whole && k < n; ++k) {
+    const auto next = static_cast<uint8_t>(utf8[i + k]);
+    whole = (next & 0xC0) == 0x80;
+    c = (c << 6) | (next & 0x3F);
+  }
+  if (!whole) {
+    ++i;
+    return 0;
+  }
+  i += n;
+  return c;
+}
+
 std::string cp437_of_utf8(std::string_view utf8) {
   std::string out;
   for (size_t i = 0; i < utf8.size();) {
-    const auto lead = static_cast<uint8_t>(utf8[i]);
-    if (lead < 0x80) {
-      out.push_back(static_cast<char>(lead));
-      ++i;
+    const bool nul = utf8[i] == '\0';
+    const char32_t c = next_utf8(utf8, i);
+    if (c < 0x80 && (c != 0 || nul)) {
+      out.push_back(static_cast<char>(c));
       continue;
     }
-    const size_t n = lead >= 0xF8 ? 0 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
-    bool whole = n > 0 && i + n <= utf8.size();
-    char32_t c = lead & (0x7F >> n);
-    for (size_t k = 1; whole && k < n; ++k) {
-      const auto next = static_cast<uint8_t>(utf8[i + k]);
-      whole = (next & 0xC0) == 0x80;
-      c = (c << 6) | (next & 0x3F);
-    }
-    if (!whole) {
-      out.push_back('?');
-      ++i;
-      continue;
-    }
-    const uint8_t b = cp437_of_char(c);
+    const uint8_t b = c ? cp437_of_char(c) : 0;
     out.push_back(b ? static_cast<char>(b) : '?');
-    i += n;
   }
   return out;
 }

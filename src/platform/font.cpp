@@ -20,18 +20,6 @@ uint32_t le32(const std::string& b, size_t at) {
          static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24;
 }
 
-// Decodes one UTF-8 character at b[i]; 0 for a broken one. i moves past it.
-char32_t utf8_at(const std::string& b, size_t& i, size_t end) {
-  auto c = static_cast<uint8_t>(b[i++]);
-  int n = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-  char32_t cp = c & (0x3F >> n);
-  for (int k = 0; k < n; ++k) {
-    if (i >= end || (static_cast<uint8_t>(b[i]) & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (static_cast<uint8_t>(b[i++]) & 0x3F);
-  }
-  return cp;
-}
-
 // Fills font from glyph index -> bitmap, by the character each code shows.
 void take_glyphs(const std::string& bytes, size_t glyphs_at, uint32_t count, uint32_t bytes_per_glyph,
                  const std::map<char32_t, uint32_t>& by_char, BitmapFont& font) {
@@ -116,7 +104,7 @@ bool parse_psf(const std::string& b, BitmapFont& font, std::string& error) {
           in_sequence = true;
           ++i;
         } else {
-          const char32_t cp = utf8_at(b, i, b.size());
+          const char32_t cp = next_utf8(b, i);
           if (!in_sequence && cp) by_char.emplace(cp, glyph);
         }
       }

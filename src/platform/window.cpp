@@ -121,20 +121,6 @@ SDL_Color rgb(uint8_t index) {
   return SDL_Color{static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c), 255};
 }
 
-// The first character of UTF-8 text; 0 when it is broken.
-char32_t first_char(const std::string& s) {
-  const auto lead = static_cast<uint8_t>(s[0]);
-  if (lead < 0x80) return lead;
-  const size_t n = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
-  if (n == 0 || s.size() < n) return 0;
-  char32_t c = lead & (0x7F >> n);
-  for (size_t i = 1; i < n; ++i) {
-    if ((static_cast<uint8_t>(s[i]) & 0xC0) != 0x80) return 0;
-    c = (c << 6) | (static_cast<uint8_t>(s[i]) & 0x3F);
-  }
-  return c;
-}
-
 bool on_path(const std::string& program) {
   if (program.find('/') != std::string::npos) return ::access(program.c_str(), X_OK) == 0;
   const char* path = std::getenv("PATH");
@@ -477,7 +463,7 @@ void SdlWindow::key(const SDL_KeyboardEvent& k) {
   if (k.type == SDL_KEYDOWN) {
     // The text the key typed comes as an event of its own right after it.
     SDL_Event t;
-    if (SDL_PeepEvents(&t, 1, SDL_PEEKEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) == 1) {
+    if (SDL_PeepEvents(&t, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 && t.type == SDL_TEXTINPUT) {
       SDL_PeepEvents(&t, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
       const std::string typed = t.text.text;
       // Alt or Ctrl with a key is that key (a letter's own scan code), not
@@ -485,7 +471,8 @@ void SdlWindow::key(const SDL_KeyboardEvent& k) {
       const bool plain = !(mod & (KMOD_CTRL | KMOD_LALT));
       const bool alt_gr = (mod & KMOD_RALT) && !(mod & KMOD_CTRL) && !typed.empty() &&
                           SDL_tolower(static_cast<unsigned char>(typed[0])) != sym;
-      if (!typed.empty() && (plain || alt_gr)) text = first_char(typed);
+      size_t at = 0;
+      if (!typed.empty() && (plain || alt_gr)) text = next_utf8(typed, at);
     }
     if (sym == SDLK_c && (mod & KMOD_CTRL) && (mod & KMOD_SHIFT) && !(mod & KMOD_ALT)) {
       copy_screen();
@@ -504,11 +491,9 @@ bool SdlWindow::handle(const SDL_Event& e) {
     case SDL_TEXTINPUT:
       // Text without a key of its own (a compose sequence, an input method).
       if (!suspended_) {
-        const std::string cp = cp437_of_utf8(e.text.text);
-        for (char c : cp)
-          if (static_cast<uint8_t>(c) >= 0x20 && c != '?')
-            feed(window_key_bytes(static_cast<uint8_t>(c) < 0x80 ? static_cast<uint8_t>(c) : 0xA0, 0, 1,
-                                  cp437_unicode[static_cast<uint8_t>(c)]));
+        const std::string_view typed = e.text.text;
+        for (size_t i = 0; i < typed.size();)
+          if (const char32_t c = next_utf8(typed, i); c >= 0x20 && c != 0x7F) feed(window_key_bytes(c, 0, 1, c));
       }
       break;
     case SDL_WINDOWEVENT:

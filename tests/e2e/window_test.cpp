@@ -2,6 +2,7 @@
 // pressed and released through the X server, the window's pixels read back
 // and decoded cell by cell with the program's own font and palette.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <array>
 #include <cstring>
@@ -209,17 +210,16 @@ class WindowTest : public ::testing::Test {
   }
 
   // Starts the program in its window; true once the window shows.
-  bool start(const std::vector<std::string>& args = {}) {
+  bool start(const std::vector<std::string>& args = {}, const std::vector<std::string>& env = {}) {
     std::vector<std::string> argv = {MARLO_BINARY, "--window"};
     argv.insert(argv.end(), args.begin(), args.end());
     // Beeps go to SDL's silent sound device; the X libraries' memory at exit
     // is not the program's to free.
-    program_ = std::make_unique<Child>(argv,
-                                       std::vector<std::string>{"PATH=/usr/local/bin:/usr/bin:/bin",
-                                                                "HOME=" + f_.home.string(), "DISPLAY=" + x_->display(),
-                                                                "SDL_AUDIODRIVER=dummy", "LANG=C.UTF-8",
-                                                                "ASAN_OPTIONS=detect_leaks=0"},
-                                       f_.work / "marlo.log", f_.cwd);
+    std::vector<std::string> environment = {"PATH=/usr/local/bin:/usr/bin:/bin", "HOME=" + f_.home.string(),
+                                            "DISPLAY=" + x_->display(), "SDL_AUDIODRIVER=dummy", "LANG=C.UTF-8",
+                                            "ASAN_OPTIONS=detect_leaks=0"};
+    environment.insert(environment.end(), env.begin(), env.end());
+    program_ = std::make_unique<Child>(argv, environment, f_.work / "marlo.log", f_.cwd);
     if (!poll_until([&] {
           window_ = x_->xdotool("search --onlyvisible --pid " + std::to_string(program_->pid()));
           return !window_.empty() || !program_->running();
@@ -385,6 +385,44 @@ TEST_F(WindowTest, AChannelTypedAndSaved) {
   ASSERT_TRUE(ask_window_to_close(x_->display(), std::stoul(window_)));
   ASSERT_TRUE(poll_until([&] { return !program_->running(); })) << log();
   EXPECT_FALSE(fs::is_empty(f_.home / ".local/state/marlo/recovery")) << log();
+}
+
+TEST_F(WindowTest, TheDosShellRunsInTheDesktopsTerminalAndIsWaitedFor) {
+  // A terminal program of the desktop that notes its command line, waits
+  // until the test lets it go, and runs what follows -e.
+  const fs::path fifo = f_.work / "go";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path term = f_.work / "desktop-terminal";
+  std::ofstream(term) << "#!/bin/sh\necho \"$@\" > " << quote((f_.work / "args").string()) << "\nread line < "
+                      << quote(fifo.string()) << "\nshift\nexec \"$@\" </dev/null\n";
+  fs::permissions(term, fs::perms::owner_all);
+  ASSERT_TRUE(start({}, {"TERMINAL=" + term.string() + " --class marlo-shell", "SHELL=/bin/sh"})) << log();
+  ASSERT_TRUE(wait_for("Hit any key to start.")) << text() << log();
+  keys("Return");
+  ASSERT_TRUE(wait_for("Alt:Goto Menu")) << text();
+  keys("F12");
+  ASSERT_TRUE(wait_for("│ dOs     │")) << text();
+  keys("o");
+  ASSERT_TRUE(wait_for("Type EXIT to return to MARLO")) << text();
+  ASSERT_TRUE(wait_for_file(f_.work / "args"));
+  ASSERT_TRUE(poll_until([&] { return read_file(f_.work / "args").find("-e /bin/sh") != std::string::npos; }));
+  EXPECT_EQ(read_file(f_.work / "args").rfind("--class marlo-shell -e /bin/sh", 0), 0u) << read_file(f_.work / "args");
+
+  // Keys while the shell has its own window are not the program's.
+  keys("Escape");
+  // Made larger meanwhile, the window still shows the banner.
+  x_->xdotool("windowsize " + window_ + " 1300 850");
+  ASSERT_TRUE(poll_until([&] { return pixels_->grab() && pixels_->width() == 1300; }));
+  EXPECT_TRUE(wait_for("Type EXIT to return to MARLO")) << text();
+
+  std::ofstream(fifo) << "go\n";
+  ASSERT_TRUE(wait_for("Alt:Goto Menu")) << text();
+  keys("F12");
+  ASSERT_TRUE(wait_for("│ Exit    │")) << text();
+  keys("x");
+  ASSERT_TRUE(wait_for("Return to DOS !")) << text();
+  keys("Return");
+  ASSERT_TRUE(poll_until([&] { return !program_->running(); })) << text();
 }
 
 TEST(WindowWithoutDisplay, SaysSoOnOneLineAndExits2) {

@@ -258,6 +258,29 @@ TEST(KeyDecoder, F11HoldsCtrlUntilTheNextKeyWhichOnlyReleasesIt) {
   EXPECT_EQ(d.flags(), 0);
 }
 
+TEST(KeyDecoder, StandInsKeptBesideReportedModifierKeys) {
+  // A window reports every modifier key and still takes F12 and F11.
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* events;
+  } cases[] = {
+      {"F12 pressed and released is a tap of Alt", "\x1b[24;1:1~\x1b[24;1:3~", "F08 F00"},
+      {"F11 holds Ctrl until the next key", "\x1b[23;1:1~\x1b[23;1:3~\x1b[97;1:1u\x1b[97;1:3u", "F04 F00"},
+      {"the key after that is a key again", "\x1b[23;1:1~\x1b[97;1:1u\x1b[97;1:1u", "F04 F00 S1E:61"},
+      {"shift+F12 stays a key", "\x1b[57441;2:1u\x1b[24;2:1~\x1b[57441;1:3u", "F02 S88:00 F00"},
+      {"the real Alt alone", "\x1b[57443;3:1u\x1b[57443;1:3u", "F08 F00"},
+      {"Ctrl held through repeats", "\x1b[57442;5:1u\x1b[57442;5:2u\x1b[57442;5:2u\x1b[57442;1:3u", "F04 F00"},
+  };
+  for (const Case& c : cases) {
+    KeyDecoder d;
+    d.set_kitty(true);
+    d.set_stand_ins(true);
+    d.feed(c.bytes);
+    EXPECT_EQ(show(d), c.events) << c.name;
+  }
+}
+
 TEST(KeyDecoder, PartialSequencesWaitAndAreSettledOnExpiry) {
   KeyDecoder d;
   size_t used = 0;
