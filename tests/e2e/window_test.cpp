@@ -303,8 +303,16 @@ TEST_F(WindowTest, TitleScreenMenuBarAndInformationWindowAsOnThePc) {
   EXPECT_EQ(pixels_->placement().y, 150);
   EXPECT_TRUE(wait_for("Alt:Goto Menu")) << text();
 
-  // F12 stands in for Alt too; out through the menu, as a user leaves.
+  // F12 stands in for Alt too. File New warns with two beeps (the sound
+  // goes to SDL's silent device here) and is cancelled.
   keys("F12");
+  ASSERT_TRUE(wait_for("│ Exit    │")) << text();
+  keys("n");
+  ASSERT_TRUE(wait_for("All data will be cleared.")) << text();
+  keys("Escape");
+  ASSERT_TRUE(wait_gone("All data will be cleared.")) << text();
+
+  // Back in the File menu; out through it, as a user leaves.
   ASSERT_TRUE(wait_for("│ Exit    │")) << text();
   keys("x");
   ASSERT_TRUE(wait_for("Return to DOS !")) << text();
