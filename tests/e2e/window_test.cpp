@@ -312,7 +312,9 @@ TEST_F(WindowTest, TitleScreenMenuBarAndInformationWindowAsOnThePc) {
   keys("Escape");
   ASSERT_TRUE(wait_gone("All data will be cleared.")) << text();
 
-  // Back in the File menu; out through it, as a user leaves.
+  // Esc leaves the menu too; out through it, as a user leaves.
+  ASSERT_TRUE(wait_for("Alt:Goto Menu")) << text();
+  keys("F12");
   ASSERT_TRUE(wait_for("│ Exit    │")) << text();
   keys("x");
   ASSERT_TRUE(wait_for("Return to DOS !")) << text();
