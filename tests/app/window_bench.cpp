@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/full_set.h"
 #include "console/console.h"
 #include "platform/config.h"
 #include "platform/drives.h"
@@ -155,14 +156,7 @@ int main() {
     timed.wait_idle(0);  // the title screen
     key_settled(timed, SDLK_RETURN);
     key_settled(timed, SDLK_LALT);  // the menu bar; the set is filled meanwhile
-    edit.model_type = MODEL_FULL_160;
-    build_model_code();
-    for (int ch = 0; ch < 160; ++ch) {
-      Channel& c = edit.channel[ch];
-      c.rx_word = static_cast<uint16_t>(31250 + ch), c.tx_word = static_cast<uint16_t>(36800 + ch);
-      c.tone_decode = 0xC29E, c.tone_encode = 0xEC81, c.scan_del = 0;
-      set_field(c.channel_name, "CHANNEL NAME");
-    }
+    program_full_160();
     key_settled(timed, SDLK_LALT);  // closed: the channel screen of the full set
     std::vector<double> ms;
     for (int pass = 0; pass < 5; ++pass) {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "app/full_set.h"
 #include "console/console.h"
 #include "platform/config.h"
 #include "platform/drives.h"
@@ -136,14 +137,7 @@ void measure_cpu() {
   h.enter();
   h.alt_tap();
   // Every channel of a Full 160ch set programmed, with tones and a name.
-  edit.model_type = MODEL_FULL_160;
-  build_model_code();
-  for (int ch = 0; ch < 160; ++ch) {
-    Channel& c = edit.channel[ch];
-    c.rx_word = static_cast<uint16_t>(31250 + ch), c.tx_word = static_cast<uint16_t>(36800 + ch);
-    c.tone_decode = 0xC29E, c.tone_encode = 0xEC81, c.scan_del = 0;
-    set_field(c.channel_name, "CHANNEL NAME");
-  }
+  program_full_160();
   h.alt_tap();
   const int passes = 20;
   int keys = 0;

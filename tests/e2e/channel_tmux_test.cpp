@@ -11,10 +11,6 @@
 namespace marlo::e2e {
 namespace {
 
-int word_at(const std::string& f, size_t at) {
-  return static_cast<uint8_t>(f[at]) | static_cast<uint8_t>(f[at + 1]) << 8;
-}
-
 TEST(ChannelsInTmux, NewUserTypesAChannelAndSavesIt) {
   if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
   Fresh f;
@@ -37,16 +33,8 @@ TEST(ChannelsInTmux, NewUserTypesAChannelAndSavesIt) {
   ASSERT_TRUE(t.save_file("MARLO.B34")) << t.screen();
   ASSERT_TRUE(wait_for_file(file)) << t.screen();
 
-  // (460 - 69.375) x 80 = 31250, 465 x 80 = 37200, 67.0 Hz = 0xC000 + 670.
   std::ifstream in(file, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  ASSERT_EQ(bytes.size(), 512u);
-  EXPECT_EQ(word_at(bytes, 192), 0x7A12);
-  EXPECT_EQ(word_at(bytes, 194), 0x9150);
-  EXPECT_EQ(word_at(bytes, 196), 0xC29E);
-  EXPECT_EQ(word_at(bytes, 198), 0xFFFF);
-  EXPECT_EQ(static_cast<uint8_t>(bytes[0]), 0xFE);  // channel 1 scanned, the rest not
-  EXPECT_EQ(static_cast<uint8_t>(bytes[38]), 0);     // first channel
+  expect_channel_1_saved(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
 
   EXPECT_TRUE(t.exit_program()) << t.screen();
 }

@@ -82,6 +82,20 @@ inline bool wait_for_file(const fs::path& file) {
   return poll_until([&] { return fs::exists(file); });
 }
 
+// The data file after channel 1 was typed as 460, 465, tone 67.0 into a new
+// Basic set and saved: (460 - 69.375) x 80 = 31250, 465 x 80 = 37200,
+// 67.0 Hz = 0xC000 + 670.
+inline void expect_channel_1_saved(const std::string& bytes) {
+  auto word_at = [&](size_t at) { return static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8; };
+  ASSERT_EQ(bytes.size(), 512u);
+  EXPECT_EQ(word_at(192), 0x7A12);
+  EXPECT_EQ(word_at(194), 0x9150);
+  EXPECT_EQ(word_at(196), 0xC29E);
+  EXPECT_EQ(word_at(198), 0xFFFF);
+  EXPECT_EQ(static_cast<uint8_t>(bytes[0]), 0xFE);  // channel 1 scanned, the rest not
+  EXPECT_EQ(static_cast<uint8_t>(bytes[38]), 0);     // first channel
+}
+
 inline std::string quote(const std::string& s) {
   std::string q = "'";
   for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);

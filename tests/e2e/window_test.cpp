@@ -231,6 +231,24 @@ class WindowTest : public ::testing::Test {
     return pixels_->ready() && x_->focus(window_);
   }
 
+  // Starts the program and passes its title screen; true once the channel
+  // screen shows.
+  bool start_to_channels(const std::vector<std::string>& env = {}) {
+    if (!start({}, env) || !wait_for("Hit any key to start.")) return false;
+    keys("Return");
+    return wait_for("Enter:Input  F4:Freq Cpy  Alt:Goto Menu");
+  }
+  // From the channel screen: File, Exit, confirmed; true once the program
+  // has ended.
+  bool exit_by_menu() {
+    keys("F12");
+    if (!wait_for("│ Exit    │")) return false;
+    keys("x");
+    if (!wait_for("Return to DOS !")) return false;
+    keys("Return");
+    return poll_until([&] { return !program_->running(); });
+  }
+
   std::string text() { return pixels_->grab() ? pixels_->text() : std::string("(the window cannot be read)"); }
   bool wait_for(const std::string& utf8) {
     return poll_until([&] { return text().find(utf8) != std::string::npos; });
@@ -314,12 +332,7 @@ TEST_F(WindowTest, TitleScreenMenuBarAndInformationWindowAsOnThePc) {
 
   // Esc leaves the menu too; out through it, as a user leaves.
   ASSERT_TRUE(wait_for("Alt:Goto Menu")) << text();
-  keys("F12");
-  ASSERT_TRUE(wait_for("│ Exit    │")) << text();
-  keys("x");
-  ASSERT_TRUE(wait_for("Return to DOS !")) << text();
-  keys("Return");
-  ASSERT_TRUE(poll_until([&] { return !program_->running(); })) << text();
+  ASSERT_TRUE(exit_by_menu()) << text();
   EXPECT_EQ(program_->status(), 0) << log();
   EXPECT_TRUE(fs::exists(f_.cwd / "port.bk"));
 }
@@ -354,15 +367,8 @@ TEST_F(WindowTest, EveryCellAsTheHeadlessBackEndShowsItAfterTheSameKeys) {
   EXPECT_EQ(wait_cells(headless.cells()), "") << "after the information window";
 }
 
-int word_at(const std::string& f, size_t at) {
-  return static_cast<uint8_t>(f[at]) | static_cast<uint8_t>(f[at + 1]) << 8;
-}
-
 TEST_F(WindowTest, AChannelTypedAndSaved) {
-  ASSERT_TRUE(start()) << log();
-  ASSERT_TRUE(wait_for("Hit any key to start.")) << text() << log();
-  keys("Return");
-  ASSERT_TRUE(wait_for("Enter:Input  F4:Freq Cpy  Alt:Goto Menu")) << text();
+  ASSERT_TRUE(start_to_channels()) << text() << log();
 
   // Receive, transmit, the decode tone, the keypad's Enter for the last.
   keys("4 6 0 Return");
@@ -381,15 +387,7 @@ TEST_F(WindowTest, AChannelTypedAndSaved) {
   ASSERT_TRUE(wait_for_file(file)) << text();
   ASSERT_TRUE(wait_gone("Save File Name")) << text();
 
-  // (460 - 69.375) x 80 = 31250, 465 x 80 = 37200, 67.0 Hz = 0xC000 + 670.
-  const std::string bytes = read_file(file);
-  ASSERT_EQ(bytes.size(), 512u);
-  EXPECT_EQ(word_at(bytes, 192), 0x7A12);
-  EXPECT_EQ(word_at(bytes, 194), 0x9150);
-  EXPECT_EQ(word_at(bytes, 196), 0xC29E);
-  EXPECT_EQ(word_at(bytes, 198), 0xFFFF);
-  EXPECT_EQ(static_cast<uint8_t>(bytes[0]), 0xFE);  // channel 1 scanned, the rest not
-  EXPECT_EQ(static_cast<uint8_t>(bytes[38]), 0);     // first channel
+  expect_channel_1_saved(read_file(file));
 
   // Closing the window is the terminal lost: the edit data is kept.
   ASSERT_TRUE(ask_window_to_close(x_->display(), std::stoul(window_)));
@@ -406,10 +404,8 @@ TEST_F(WindowTest, TheDosShellRunsInTheDesktopsTerminalAndIsWaitedFor) {
   std::ofstream(term) << "#!/bin/sh\necho \"$@\" > " << quote((f_.work / "args").string()) << "\nread line < "
                       << quote(fifo.string()) << "\nshift\nexec \"$@\" </dev/null\n";
   fs::permissions(term, fs::perms::owner_all);
-  ASSERT_TRUE(start({}, {"TERMINAL=" + term.string() + " --class marlo-shell", "SHELL=/bin/sh"})) << log();
-  ASSERT_TRUE(wait_for("Hit any key to start.")) << text() << log();
-  keys("Return");
-  ASSERT_TRUE(wait_for("Alt:Goto Menu")) << text();
+  ASSERT_TRUE(start_to_channels({"TERMINAL=" + term.string() + " --class marlo-shell", "SHELL=/bin/sh"}))
+      << text() << log();
   keys("F12");
   ASSERT_TRUE(wait_for("│ dOs     │")) << text();
   keys("o");
@@ -427,12 +423,7 @@ TEST_F(WindowTest, TheDosShellRunsInTheDesktopsTerminalAndIsWaitedFor) {
 
   std::ofstream(fifo) << "go\n";
   ASSERT_TRUE(wait_for("Alt:Goto Menu")) << text();
-  keys("F12");
-  ASSERT_TRUE(wait_for("│ Exit    │")) << text();
-  keys("x");
-  ASSERT_TRUE(wait_for("Return to DOS !")) << text();
-  keys("Return");
-  ASSERT_TRUE(poll_until([&] { return !program_->running(); })) << text();
+  EXPECT_TRUE(exit_by_menu()) << text();
 }
 
 TEST(WindowWithoutDisplay, SaysSoOnOneLineAndExits2) {

@@ -6,23 +6,10 @@
 #include <random>
 #include <string>
 
+#include "platform/key_events.h"
+
 namespace marlo {
 namespace {
-
-// Events written compactly: "S3B:00" a keystroke (scan, character),
-// "F08" the shift flags now in force.
-std::string show(KeyDecoder& d) {
-  std::string s;
-  KeyEvent ev;
-  while (d.next(ev)) {
-    char buf[16];
-    if (ev.kind == KeyEvent::Kind::stroke) std::snprintf(buf, sizeof buf, "S%02X:%02X", ev.scan, ev.ch);
-    else std::snprintf(buf, sizeof buf, "F%02X", ev.flags);
-    if (!s.empty()) s += ' ';
-    s += buf;
-  }
-  return s;
-}
 
 // Feeds the bytes in two reads split at `split` (whole when split is 0), then
 // lets the wait for more bytes run out, as the back end does.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/font.h"
+#include "platform/key_events.h"
 #include "platform/keydecoder.h"
 
 namespace marlo {
@@ -32,16 +33,7 @@ std::string bios(const std::vector<Ev>& evs) {
   d.set_kitty(true);
   d.set_stand_ins(true);
   for (const Ev& e : evs) d.feed(window_key_bytes(e.key, e.mod, e.event, e.text));
-  std::string s;
-  KeyEvent ev;
-  while (d.next(ev)) {
-    char buf[16];
-    if (ev.kind == KeyEvent::Kind::stroke) std::snprintf(buf, sizeof buf, "S%02X:%02X", ev.scan, ev.ch);
-    else std::snprintf(buf, sizeof buf, "F%02X", ev.flags);
-    if (!s.empty()) s += ' ';
-    s += buf;
-  }
-  return s;
+  return show(d);
 }
 
 TEST(WindowKeys, PressAndReleaseEventsGiveThePcsKeystrokesAndShiftFlags) {
