@@ -186,11 +186,13 @@ class SdlWindow : public Terminal {
   bool drawn_valid_ = false;
   bool changed_ = false;             // presented, not yet in the window
   bool expose_ = false;              // the window needs the canvas again
+  bool partial_ = false;             // the renderer draws into the window's own pixels
   int cur_col_ = 0, cur_row_ = 0;
   CursorShape shape_{0x0F, 0x00};
   int drawn_cursor_ = -1;            // cell index of the cursor on the canvas, -1 none
   CursorShape drawn_shape_{0x0F, 0x00};
   steady::time_point last_frame_{};
+  steady::time_point busy_since_{};  // when the program last got an event
 
   bool any_blink_ = false;
   bool blink_on_ = true;
@@ -264,6 +266,12 @@ bool SdlWindow::open(const Config& cfg, std::string& error, int& status) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, picture_width, picture_height);
+  SDL_RendererInfo info{};
+  partial_ = SDL_GetRendererInfo(renderer_, &info) == 0 && std::strcmp(info.name, "software") == 0;
+  // Nothing the program reads comes from the mouse: it wakes no one.
+  for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_FINGERDOWN,
+                      SDL_FINGERUP, SDL_FINGERMOTION})
+    SDL_EventState(type, SDL_IGNORE);
   if (!make_atlas(font, error)) return false;
 
   hangup_install();
@@ -359,8 +367,9 @@ void SdlWindow::present(const uint8_t* video, int cursor_col, int cursor_row, Cu
   cur_row_ = std::clamp(cursor_row, 0, screen_rows - 1);
   shape_ = shape;
   changed_ = true;
-  // A program busy without waiting for keys (a transfer) still shows its progress.
-  if (steady::now() - last_frame_ >= frame_gap) flush();
+  // A program busy without waiting for keys (a transfer) still shows its
+  // progress; the pictures of one key's answer wait for its last.
+  if (steady::now() - std::max(last_frame_, busy_since_) >= frame_gap) flush();
 }
 
 void SdlWindow::draw_cell(int col, int row) {
@@ -392,7 +401,8 @@ void SdlWindow::flush() {
   const int want_cursor = cursor_visible() ? cur_row_ * screen_cols + cur_col_ : -1;
   const bool cursor_moved = want_cursor != drawn_cursor_ || shape_.start != drawn_shape_.start ||
                             shape_.end != drawn_shape_.end;
-  bool drew = false;
+  // The cells drawn, as the rectangle around them.
+  int left = screen_cols, top = screen_rows, right = -1, bottom = -1;
   if (changed_) {
     SDL_SetRenderTarget(renderer_, canvas_);
     any_blink_ = false;
@@ -403,7 +413,8 @@ void SdlWindow::flush() {
         const bool cursor_here = cursor_moved && (cell == want_cursor || cell == drawn_cursor_);
         if (drawn_valid_ && !cursor_here && drawn_[i] == video_[i] && drawn_[i + 1] == video_[i + 1]) continue;
         draw_cell(c, r);
-        drew = true;
+        left = std::min(left, c), right = std::max(right, c);
+        top = std::min(top, r), bottom = std::max(bottom, r);
       }
     SDL_SetRenderTarget(renderer_, nullptr);
     drawn_valid_ = true;
@@ -412,16 +423,28 @@ void SdlWindow::flush() {
     changed_ = false;
     if (any_blink_ && blink_next_ < steady::now()) blink_next_ = steady::now() + blink_half;
   }
-  if (!drew && !expose_) return;  // the same picture again: the window has it
-  expose_ = false;
+  if (right < 0 && !expose_) return;  // the same picture again: the window has it
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   const Placement p = place_picture(w, h);
-  const SDL_Rect dst{p.x, p.y, picture_width * p.scale, picture_height * p.scale};
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, canvas_, nullptr, &dst);
-  SDL_RenderPresent(renderer_);
+  if (expose_ || !partial_) {
+    // The whole window: margins and picture.
+    const SDL_Rect dst{p.x, p.y, picture_width * p.scale, picture_height * p.scale};
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, canvas_, nullptr, &dst);
+    SDL_RenderPresent(renderer_);
+  } else {
+    // Only the part that changed is scaled and sent to the display: a
+    // large window costs no more than a small one.
+    const SDL_Rect src{left * glyph_width, top * glyph_height, (right - left + 1) * glyph_width,
+                       (bottom - top + 1) * glyph_height};
+    const SDL_Rect dst{p.x + src.x * p.scale, p.y + src.y * p.scale, src.w * p.scale, src.h * p.scale};
+    SDL_RenderCopy(renderer_, canvas_, &src, &dst);
+    SDL_RenderFlush(renderer_);
+    SDL_UpdateWindowSurfaceRects(window_, &dst, 1);
+  }
+  expose_ = false;
   last_frame_ = steady::now();
 }
 
@@ -577,6 +600,7 @@ bool SdlWindow::next_event(KeyEvent& ev, int timeout_ms) {
     if (!ready_.empty()) {
       ev = ready_.front();
       ready_.pop_front();
+      busy_since_ = steady::now();
       return true;
     }
     audio_idle();
