@@ -6,6 +6,7 @@
 #include "app/app.h"
 #include "app/recovery.h"
 #include "cli/cli.h"
+#include "cli/printable.h"
 #include "platform/config.h"
 #include "platform/drives.h"
 #include "platform/options.h"
@@ -41,7 +42,8 @@ int main(int argc, char** argv) {
   std::unique_ptr<Terminal> term = open_screen(config(), error, open_status);
   if (!term) {
     if (error.rfind("marlo:", 0) != 0) error = "marlo: " + error;
-    std::fprintf(stderr, "%s\n", error.c_str());
+    // The message can name a setting's value (a font file, the display).
+    std::fprintf(stderr, "%s\n", printable(error).c_str());
     return open_status;
   }
   RealClock clock;

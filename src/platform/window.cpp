@@ -243,9 +243,15 @@ bool SdlWindow::open(const Config& cfg, std::string& error, int& status) {
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_APP_NAME, "marlo");
+  // A desktop's display only: SDL's other drivers would run the program
+  // without a window anyone sees (SDL_VIDEODRIVER still chooses another).
+  const bool have_x = x && *x, have_wayland = wl && *wl;
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, have_x && have_wayland ? "x11,wayland" : have_x ? "x11" : "wayland");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     status = 2;
-    error = std::string("marlo: no display for --window: ") + SDL_GetError();
+    error = "marlo: no display for --window: cannot open";
+    if (have_x) error += std::string(" DISPLAY=") + x;
+    if (have_wayland) error += std::string(have_x ? " nor" : "") + " WAYLAND_DISPLAY=" + wl;
     return false;
   }
   video_up_ = true;

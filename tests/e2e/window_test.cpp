@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
@@ -429,16 +430,33 @@ TEST_F(WindowTest, TheDosShellRunsInTheDesktopsTerminalAndIsWaitedFor) {
 TEST(WindowWithoutDisplay, SaysSoOnOneLineAndExits2) {
   Fresh f;
   fs::create_directories(f.home / ".config/marlo");
+  auto marlo = [&](const std::string& env, const std::string& args, int& status) {
+    std::string err;
+    run("cd " + quote(f.cwd.string()) + " && env -i HOME=" + quote(f.home.string()) +
+            " PATH=/usr/bin:/bin ASAN_OPTIONS=detect_leaks=0 " + env + " " + quote(MARLO_BINARY) + args + " </dev/null",
+        &status, &err);
+    return err;
+  };
   for (const std::string how : {"--window", "ini"}) {
     std::ofstream(f.home / ".config/marlo/marlo.ini") << (how == "ini" ? "window = yes\n" : "");
-    std::string err;
     int status = -1;
-    const std::string args = how == "ini" ? "" : " --window";
-    run("cd " + quote(f.cwd.string()) + " && env -i HOME=" + quote(f.home.string()) +
-            " PATH=/usr/bin:/bin ASAN_OPTIONS=detect_leaks=0 " + quote(MARLO_BINARY) + args + " </dev/null",
-        &status, &err);
+    const std::string err = marlo("", how == "ini" ? "" : " --window", status);
     EXPECT_EQ(status, 2) << how << ": " << err;
     EXPECT_EQ(err, "marlo: no display for --window: neither DISPLAY nor WAYLAND_DISPLAY is set\n") << how;
+  }
+  fs::remove(f.home / ".config/marlo/marlo.ini");
+
+  // A display that is not there, and a font that is not there.
+  int status = -1;
+  std::string err = marlo("DISPLAY=:9876", " --window --font /nonexistent/vga.psf", status);
+  EXPECT_EQ(status, 2) << err;
+  EXPECT_EQ(err, "marlo: /nonexistent/vga.psf: cannot be read\n");
+  BitmapFont font;
+  if (load_font(default_font_path(), font, err)) {
+    err = marlo("DISPLAY=:9876", " --window", status);
+    EXPECT_EQ(status, 2) << err;
+    EXPECT_EQ(err.rfind("marlo: no display for --window: ", 0), 0u) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
   }
 }
 

@@ -75,6 +75,8 @@ TEST_F(OptionsTest, DefaultsWithoutFileOrOptions) {
   EXPECT_EQ(cfg.drives['A'], home_ + "/.local/share/marlo/A");
   EXPECT_EQ(cfg.drives['C'], home_);
   EXPECT_TRUE(cfg.args.empty());
+  EXPECT_FALSE(cfg.window);  // the terminal
+  EXPECT_EQ(cfg.font, "");
   EXPECT_EQ(config_file_path(), home_ + "/.config/marlo/marlo.ini");
 
   setenv("XDG_DATA_HOME", (home_ + "/data").c_str(), 1);
@@ -120,7 +122,9 @@ TEST_F(OptionsTest, FileThenCommandLine) {
       "drive_b = ~/floppy\n"
       "drive_c =\n"
       "help_install = /opt/marlo/MARLO.HLP\n"
-      "trace = ~/serial.log\n");
+      "trace = ~/serial.log\n"
+      "window = yes\n"
+      "font = ~/fonts/vga.psf\n");
   Config cfg;
   std::string out;
   ASSERT_EQ(load({"--com1", "/dev/ttyACM0", "--drive", "d=/mnt/d", "SECRET12"}, cfg, out), -1) << out;
@@ -130,6 +134,8 @@ TEST_F(OptionsTest, FileThenCommandLine) {
   EXPECT_EQ(cfg.access_code, "SECRET12");
   EXPECT_EQ(cfg.help_install, "/opt/marlo/MARLO.HLP");
   EXPECT_EQ(cfg.trace, home_ + "/serial.log");
+  EXPECT_TRUE(cfg.window);
+  EXPECT_EQ(cfg.font, home_ + "/fonts/vga.psf");
   EXPECT_EQ(cfg.drives['B'], home_ + "/floppy");
   EXPECT_EQ(cfg.drives['D'], "/mnt/d");
   EXPECT_EQ(cfg.drives.count('C'), 0u);  // unmapped by the empty setting
@@ -141,7 +147,7 @@ TEST_F(OptionsTest, EveryFileKeyIsAnOption) {
   Config cfg;
   std::string out;
   ASSERT_EQ(load({"--com2=/dev/ttyS5", "--printer", "report.txt", "--access_code", "ABC", "--help_install", "/x.hlp",
-                  "--trace", "/tmp/t.log", "--drive_b", "/media/b", "--drive", "A=/media/a", "first", "second"},
+                  "--trace", "/tmp/t.log", "--window", "--font", "/f.ttf", "--drive_b", "/media/b", "--drive", "A=/media/a", "first", "second"},
                  cfg, out),
             -1)
       << out;
@@ -150,6 +156,8 @@ TEST_F(OptionsTest, EveryFileKeyIsAnOption) {
   EXPECT_EQ(cfg.access_code, "ABC");
   EXPECT_EQ(cfg.help_install, "/x.hlp");
   EXPECT_EQ(cfg.trace, "/tmp/t.log");
+  EXPECT_TRUE(cfg.window);
+  EXPECT_EQ(cfg.font, "/f.ttf");
   EXPECT_EQ(cfg.drives['B'], "/media/b");
   EXPECT_EQ(cfg.drives['A'], "/media/a");
   EXPECT_EQ(cfg.args, (std::vector<std::string>{"first", "second"}));
