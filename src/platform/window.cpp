@@ -285,7 +285,7 @@ bool SdlWindow::open(const Config& cfg, std::string& error, int& status) {
     error = std::string("marlo: ") + std::strerror(errno);
     return false;
   }
-  watcher_ = std::thread([this, hup = hangup_fd(), stop = stop_pipe_[0], type = user_event_] {
+  watcher_ = std::thread([hup = hangup_fd(), stop = stop_pipe_[0], type = user_event_] {
     pollfd fds[2] = {{hup, POLLIN, 0}, {stop, POLLIN, 0}};
     while (::poll(fds, 2, -1) < 0 && errno == EINTR) {
     }
