@@ -41,7 +41,7 @@ TEST(ShippedHelp, EightTopicsInPagesOfTwentyShortLines) {
     EXPECT_NE(text.find("\t" + t.title + "\n"), std::string::npos);
     EXPECT_LE(t.title.size(), 39u);
     std::istringstream lines(t.body);
-    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 76u) << line;
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), static_cast<size_t>(help_line_shown)) << line;
     // Every page but the last is 20 whole lines, so the separator follows
     // the text's own page break.
     for (size_t p = 1; p < t.pages.size(); ++p) {
