@@ -312,6 +312,22 @@ TEST_F(HelpViewer, F5PrintsTheWholeTopic) {
   EXPECT_TRUE(h.finished());
 }
 
+TEST_F(HelpViewer, AfterAFailedPrintTheViewerGoesOn) {
+  write_lines(3);
+  config().printer = script("lp.sh", "cat >/dev/null; echo 'lp: no such printer' >&2; exit 1");
+  open(1);
+  h.fkey(5);
+  h.enter();
+  EXPECT_NE(h.text(12).find("Print error. Hit any key."), std::string::npos);
+  EXPECT_NE(h.text(14).find("lp: no such printer"), std::string::npos);
+  h.type("x");
+  ASSERT_FALSE(h.finished());
+  expect_line(2, 1);
+  expect_help_line(0);
+  h.alt_tap();
+  ASSERT_TRUE(h.finished());
+}
+
 TEST_F(HelpViewer, EscInThePrintDialogsClosesTheViewer) {
   write_lines(3);
   config().printer = t.root + "/no/such/dir/report.txt";  // never ready

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "platform/config.h"
+#include "platform/process_watch.h"
 
 namespace marlo {
 namespace {
@@ -39,19 +41,6 @@ class PrinterTest : public ::testing::Test {
   std::string dir_, save_;
 };
 
-// The process has ended: gone, or a zombie that its new parent has still to
-// wait for. Asked until it has, for up to a minute.
-bool ended(int pid) {
-  for (int i = 0; i < 6000; ++i) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line)) return true;
-    const size_t paren = line.rfind(')');
-    if (paren != std::string::npos && paren + 2 < line.size() && line[paren + 2] == 'Z') return true;
-    ::poll(nullptr, 0, 10);
-  }
-  return false;
-}
 
 TEST_F(PrinterTest, ReadyWhenTheCommandIsFoundOrThePathCanBeWritten) {
   struct Case {
@@ -122,6 +111,8 @@ TEST_F(PrinterTest, FailingCommandIsReportedAndDoesNotEndTheProgram) {
   EXPECT_EQ(why, "true: took only part of the output");
   EXPECT_EQ(run("|/bin/false", "x", &why), PrintResult::failed);
   EXPECT_EQ(why, "false ended with status 1");
+  EXPECT_EQ(run("|kill -9 $$", "x", &why), PrintResult::failed);
+  EXPECT_EQ(why, "kill ended by signal 9");
   // The reason in screen characters: the lines of the error output joined,
   // typographic quotes as quotes, anything else beyond ASCII as '?'.
   EXPECT_EQ(run("|printf '\\342\\200\\230x\\342\\200\\231 \\303\\244 \\342\\200\\234y\\342\\200\\235\\n\\tnext\\033[2J line\\n' >&2; exit 2",
@@ -148,13 +139,13 @@ TEST_F(PrinterTest, StopEndsTheCommandAndWhatItStarted) {
   p = pollfd{job.wait_fd(), job.wait_events(), 0};
   EXPECT_EQ(::poll(&p, 1, 0), 0);
   // The sleeping command has started once it has told its pid.
-  std::string pid;
-  for (int i = 0; i < 3000 && (pid = slurp(pid_file)).empty(); ++i) ::poll(nullptr, 0, 10);
-  ASSERT_FALSE(pid.empty());
+  const int pid = test::pid_written(pid_file);
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(::kill(pid, 0), 0);  // still running
   job.stop();
   EXPECT_FALSE(job.running());
   EXPECT_EQ(job.result(), PrintResult::stopped);
-  EXPECT_TRUE(ended(std::stoi(pid)));
+  EXPECT_TRUE(test::process_ended(pid));
 }
 
 }  // namespace
