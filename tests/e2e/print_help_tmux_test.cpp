@@ -3,6 +3,9 @@
 // printer writes the report.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+
 #include "e2e/tmux_harness.h"
 
 namespace marlo::e2e {
@@ -39,6 +42,50 @@ TEST(PrintHelpInTmux, ChannelScreenHelpThenFilePrint) {
   EXPECT_EQ(text.back(), '\f');
   t.keys("Enter");
   ASSERT_TRUE(t.wait_gone("Print Out Complete.")) << t.screen();
+
+  t.keys("F12");
+  EXPECT_TRUE(t.exit_program()) << t.screen();
+}
+
+TEST(PrintHelpInTmux, EscStopsAPrinterCommandThatNeverEnds) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  Fresh f;
+  const fs::path script = f.work / "never.sh", pid_file = f.work / "pid";
+  std::ofstream(script) << "#!/bin/sh\necho $$ > '" << pid_file.string() << "'\nexec sleep 1000\n";
+  fs::permissions(script, fs::perms::owner_all);
+  Tmux t(f, "printstop");
+  ASSERT_TRUE(t.start_shell()) << t.errors();
+  // Given as a shell command line, so the bar is quoted.
+  ASSERT_TRUE(t.start_program(" --printer '|" + script.string() + " --copies 2'")) << t.screen();
+  ASSERT_TRUE(t.pass_title("Alt:Goto Menu")) << t.screen();
+
+  t.keys("F12");
+  ASSERT_TRUE(t.wait_for("│ Print   │")) << t.screen();
+  t.keys("p");
+  ASSERT_TRUE(t.wait_for("Edit Data Print Out.")) << t.screen();
+  t.keys("Enter");
+  ASSERT_TRUE(t.wait_for("Now Printing.")) << t.screen();
+  ASSERT_TRUE(wait_for_file(pid_file)) << t.screen();
+  std::string pid;
+  ASSERT_TRUE(poll_until([&] {
+    std::ifstream in(pid_file);
+    std::getline(in, pid);
+    return !pid.empty() && in.good();
+  }));
+  // Typed while it prints: thrown away, so the box after it waits.
+  t.keys("x Enter");
+  t.keys("Escape");
+  ASSERT_TRUE(t.wait_for("Print Out Stopped. Hit any key.")) << t.screen();
+  EXPECT_TRUE(poll_until([&] {
+    std::ifstream stat("/proc/" + pid + "/stat");
+    std::string line;
+    return !std::getline(stat, line) || line.find(") Z ") != std::string::npos;
+  })) << "the printer command still runs";
+  t.keys("Enter");
+  ASSERT_TRUE(t.wait_gone("Print Out Stopped.")) << t.screen();
+  // Back on the main screen, as after a finished print: the menu is closed.
+  EXPECT_TRUE(t.wait_for("Alt:Goto Menu")) << t.screen();
+  EXPECT_EQ(t.screen().find("│ Print   │"), std::string::npos) << t.screen();
 
   t.keys("F12");
   EXPECT_TRUE(t.exit_program()) << t.screen();
