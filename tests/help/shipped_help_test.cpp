@@ -72,7 +72,7 @@ TEST(ShippedHelp, EightTopicsInPagesOfTwentyShortLines) {
       // kept at Exit; a path, a name or the message is typed over.
       {HELP_FILE, "the list shows\nthe data files of every model"},
       {HELP_FILE, "F9 in the file name box of save As lists the data files"},
-      {HELP_FILE, "The data path is the one the path\ndialog last took, and Exit keeps it in port.bk"},
+      {HELP_FILE, "The data path is the one the\npath dialog last took, and Exit keeps it in port.bk"},
       {HELP_KEYBOARD, "paths, file names and the message: the\n              old text is typed over"},
       // The printer command runs through the shell; Esc stops it.
       {HELP_FILE, "The command is run by /bin/sh"},
