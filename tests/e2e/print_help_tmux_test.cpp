@@ -7,6 +7,7 @@
 #include <string>
 
 #include "e2e/tmux_harness.h"
+#include "platform/process_watch.h"
 
 namespace marlo::e2e {
 namespace {
@@ -65,22 +66,13 @@ TEST(PrintHelpInTmux, EscStopsAPrinterCommandThatNeverEnds) {
   ASSERT_TRUE(t.wait_for("Edit Data Print Out.")) << t.screen();
   t.keys("Enter");
   ASSERT_TRUE(t.wait_for("Now Printing.")) << t.screen();
-  ASSERT_TRUE(wait_for_file(pid_file)) << t.screen();
-  std::string pid;
-  ASSERT_TRUE(poll_until([&] {
-    std::ifstream in(pid_file);
-    std::getline(in, pid);
-    return !pid.empty() && in.good();
-  }));
+  const int pid = test::pid_written(pid_file.string());
+  ASSERT_GT(pid, 0) << t.screen();
   // Typed while it prints: thrown away, so the box after it waits.
   t.keys("x Enter");
   t.keys("Escape");
   ASSERT_TRUE(t.wait_for("Print Out Stopped. Hit any key.")) << t.screen();
-  EXPECT_TRUE(poll_until([&] {
-    std::ifstream stat("/proc/" + pid + "/stat");
-    std::string line;
-    return !std::getline(stat, line) || line.find(") Z ") != std::string::npos;
-  })) << "the printer command still runs";
+  EXPECT_TRUE(test::process_ended(pid)) << "the printer command still runs";
   t.keys("Enter");
   ASSERT_TRUE(t.wait_gone("Print Out Stopped.")) << t.screen();
   // Back on the main screen, as after a finished print: the menu is closed.
