@@ -380,6 +380,7 @@ void PrintJob::stop() {
   // Whatever is left of the group goes now, the shell too when it did not
   // end; the shell is not yet waited for, so its group cannot be another's.
   ::kill(-pid_, SIGKILL);
+  ::kill(pid_, SIGKILL);  // should it have missed its own group
   int status = 0;
   while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
   }
