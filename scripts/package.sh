@@ -6,10 +6,14 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/setup.sh"
 dir="$here/build-package"
-# The compiler and linker flags every Debian package is built with.
+# The compiler and linker flags of a Debian package, with every hardening
+# (given on the command line, so they hold for a build folder made before).
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 cppflags=$(dpkg-buildflags --get CPPFLAGS)
-CFLAGS="$(dpkg-buildflags --get CFLAGS) $cppflags" CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $cppflags" \
-  LDFLAGS=$(dpkg-buildflags --get LDFLAGS) cmake -S "$here" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARLO_TESTS=OFF >/dev/null
+cmake -S "$here" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARLO_TESTS=OFF \
+  -DCMAKE_C_FLAGS="$(dpkg-buildflags --get CFLAGS) $cppflags" \
+  -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $cppflags" \
+  -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
 cmake --build "$dir" -j"${MARLO_JOBS:-$(nproc)}"
 rm -f "$dir"/marlo_*.deb
 (cd "$dir" && cpack -G DEB >/dev/null)
