@@ -204,6 +204,35 @@ TEST(Install, DebianPackage) {
   expect_files(files_under(root / "usr"), "dpkg-deb -x");
   expect_programs_work(root / "usr");
 
+  // Installed with dpkg into a root of its own, started once (drive A: is
+  // made in the home), then purged: the user's files stay, the package's go.
+  {
+    Fresh sys;
+    const fs::path admin = sys.work / "var/lib/dpkg";
+    fs::create_directories(admin / "info");
+    fs::create_directories(admin / "updates");
+    std::ofstream(admin / "status").flush();
+    const std::string dpkg = "PATH=/usr/sbin:/usr/bin:/sbin:/bin dpkg --root=" + quote(sys.work.string()) +
+                             " --force-not-root --force-depends --log=/dev/null ";
+    run(dpkg + "-i " + d, &status, &err);
+    ASSERT_EQ(status, 0) << err;
+    run("cd " + quote(sys.cwd.string()) + " && env -i HOME=" + quote(sys.home.string()) + " " +
+            quote((sys.work / "usr/bin/marlo").string()) + " </dev/null",
+        &status, &err);
+    const fs::path data = sys.home / ".local/share/marlo/A/MARLO/DATA/FLEET7.F14";
+    ASSERT_TRUE(fs::exists(data.parent_path())) << err;
+    fs::copy_file(kSource + "/tests/print/data/FLEET7.F14", data);
+    fs::create_directories(sys.home / ".config/marlo");
+    std::ofstream(sys.home / ".config/marlo/marlo.ini") << "com1 = /dev/ttyUSB0\n";
+    run(dpkg + "--purge marlo", &status, &err);
+    ASSERT_EQ(status, 0) << err;
+    EXPECT_FALSE(fs::exists(sys.work / "usr/bin/marlo"));
+    EXPECT_FALSE(fs::exists(sys.work / "usr/share/marlo"));
+    EXPECT_EQ(slurp(data), slurp(kSource + "/tests/print/data/FLEET7.F14"));
+    EXPECT_TRUE(fs::exists(sys.home / ".local/share/marlo/A/MARLO/MARLO.HLP"));
+    EXPECT_EQ(slurp(sys.home / ".config/marlo/marlo.ini"), "com1 = /dev/ttyUSB0\n");
+  }
+
   // lintian: no error, and no warning but the missing manual pages while the
   // build makes none.
   std::string tags = MARLO_MANPAGES_BUILT ? "" : " --suppress-tags no-manual-page";
