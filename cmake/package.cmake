@@ -9,6 +9,9 @@ set(MARLO_PACKAGE_MAINTAINER "marlo developers <marlo-dev@example.org>" CACHE ST
     "Maintainer of the Debian package (name <address>)")
 
 install(TARGETS marlo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(TARGET marlo-radio-sim)
+  install(TARGETS marlo-radio-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 # The help file where the program looks for it: share/marlo beside bin.
 install(FILES data/MARLO.HLP DESTINATION ${CMAKE_INSTALL_DATADIR}/marlo)
 install(FILES scripts/marlo-completion.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions

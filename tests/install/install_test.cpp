@@ -203,6 +203,10 @@ TEST(Install, DebianPackage) {
   ASSERT_EQ(status, 0) << err;
   expect_files(files_under(root / "usr"), "dpkg-deb -x");
   expect_programs_work(root / "usr");
+  // The change log's latest entry is this version.
+  EXPECT_EQ(run("gzip -dc " + quote((root / "usr/share/doc/marlo/changelog.gz").string()) + " | head -n 1")
+                .rfind("marlo (" MARLO_VERSION ") ", 0),
+            0u);
 
   // Installed with dpkg into a root of its own, started once (drive A: is
   // made in the home), then purged: the user's files stay, the package's go.
