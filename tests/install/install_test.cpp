@@ -71,8 +71,30 @@ void expect_files(const std::set<std::string>& got, const std::string& what) {
   }
 }
 
+// The desktop's menu entry is valid, starts an installed program and shows
+// an installed icon.
+void expect_desktop_entry(const fs::path& prefix) {
+  const fs::path entry = prefix / "share/applications/marlo.desktop";
+  int status = -1;
+  std::string err;
+  std::string out = run("desktop-file-validate " + quote(entry.string()), &status, &err);
+  EXPECT_EQ(status, 0) << out << err;
+  EXPECT_EQ(out, "");
+  std::smatch m;
+  const std::string text = slurp(entry);
+  ASSERT_TRUE(std::regex_search(text, m, std::regex("\nExec=([^ \n]+)"))) << text;
+  EXPECT_TRUE(fs::exists(prefix / "bin" / m[1].str())) << m[1];
+  ASSERT_TRUE(std::regex_search(text, m, std::regex("\nIcon=([^\n]+)"))) << text;
+  const std::string icon = m[1];
+  bool found = false;
+  for (const auto& e : fs::recursive_directory_iterator(prefix / "share/icons/hicolor"))
+    found |= e.path().parent_path().filename() == "apps" && e.path().stem() == icon;
+  EXPECT_TRUE(found) << "no icon " << icon;
+}
+
 // The programs under prefix, run as a user would, in fresh homes.
 void expect_programs_work(const fs::path& prefix) {
+  expect_desktop_entry(prefix);
   const std::string marlo = (prefix / "bin/marlo").string();
   const std::string sim = (prefix / "bin/marlo-radio-sim").string();
   int status = -1;
