@@ -1,6 +1,7 @@
 #pragma once
-// Small files in the current directory (the setup file), read and written
-// without ever leaving a half-written file behind.
+// Whole files read and written without ever leaving a half-written file, or
+// a temporary one, behind: the data files, the setup file, the recovery
+// files, the backups and the commands' output files.
 #include <cstddef>
 #include <cstdint>
 #include <string>
