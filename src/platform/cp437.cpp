@@ -63,24 +63,45 @@ char32_t next_utf8(std::string_view utf8, size_t& i) {
   }
   if (!whole) {
     ++i;
-    return 0;
+    return 0xFFFD;
   }
   i += n;
   return c;
 }
 
+namespace {
+
+// Calls f with every character of the UTF-8 text in turn.
+template <class F>
+void for_each_char(std::string_view utf8, F f) {
+  for (size_t i = 0; i < utf8.size();) f(next_utf8(utf8, i));
+}
+
+}  // namespace
+
 std::string cp437_of_utf8(std::string_view utf8) {
   std::string out;
-  for (size_t i = 0; i < utf8.size();) {
-    const bool nul = utf8[i] == '\0';
-    const char32_t c = next_utf8(utf8, i);
-    if (c < 0x80 && (c != 0 || nul)) {
+  for_each_char(utf8, [&out](char32_t c) {
+    const uint8_t b = c < 0x80 ? static_cast<uint8_t>(c) : cp437_of_char(c);
+    out.push_back(c < 0x80 || b ? static_cast<char>(b) : '?');
+  });
+  return out;
+}
+
+std::string ascii_of_utf8(std::string_view utf8) {
+  std::string out;
+  for_each_char(utf8, [&out](char32_t c) {
+    if (c < 0x20 || c == 0x7F)
+      out.push_back(' ');
+    else if (c < 0x7F)
       out.push_back(static_cast<char>(c));
-      continue;
-    }
-    const uint8_t b = c ? cp437_of_char(c) : 0;
-    out.push_back(b ? static_cast<char>(b) : '?');
-  }
+    else if (c == 0x2018 || c == 0x2019 || c == 0x201A || c == 0x201B || c == 0x2032)
+      out.push_back('\'');
+    else if (c == 0x201C || c == 0x201D || c == 0x201E || c == 0x201F || c == 0x2033)
+      out.push_back('"');
+    else
+      out.push_back('?');
+  });
   return out;
 }
 

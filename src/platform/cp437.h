@@ -20,9 +20,15 @@ uint8_t cp437_of_char(char32_t c);
 // of broken UTF-8.
 std::string cp437_of_utf8(std::string_view utf8);
 
+// UTF-8 text from another program (an error message) as plain ASCII, the
+// characters every screen and code page show alike: the typographic quotes
+// as ' and ", any other character beyond ASCII and each byte of broken
+// UTF-8 as '?', and control characters (line ends, tabs, escapes) as blanks.
+std::string ascii_of_utf8(std::string_view utf8);
+
 // Decodes the UTF-8 character at utf8[i] and moves i past it; a broken one
 // (a stray or missing continuation byte, an overlong or cut short form)
-// gives 0 and moves i on by one byte.
+// gives U+FFFD and moves i on by one byte.
 char32_t next_utf8(std::string_view utf8, size_t& i);
 
 // Appends the UTF-8 form of c.

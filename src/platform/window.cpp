@@ -114,7 +114,7 @@ constexpr int beep_hz = 880, beep_ms = 120, beep_gap_ms = 80;
 constexpr auto frame_gap = std::chrono::milliseconds(16);
 
 // What an event of our own (SDL's user event) says.
-enum UserCode : int { code_hangup = 1, code_shell_ended = 2 };
+enum UserCode : int { code_hangup = 1, code_shell_ended = 2, code_fd_ready = 3 };
 
 SDL_Color rgb(uint8_t index) {
   const uint32_t c = vga_palette[index & 0x0F];
@@ -150,7 +150,8 @@ class SdlWindow : public Terminal {
   bool open(const Config& cfg, std::string& error, int& status);
 
   void present(const uint8_t* video, int cursor_col, int cursor_row, CursorShape shape) override;
-  bool next_event(KeyEvent& ev, int timeout_ms) override;
+  bool next_event(KeyEvent& ev, int timeout_ms) override { return wait_event(ev, timeout_ms, -1, 0); }
+  bool next_event_or_ready(KeyEvent& ev, int fd, short events) override { return wait_event(ev, -1, fd, events); }
   CursorShape initial_cursor() override { return CursorShape{6, 7}; }
   void bell() override;
   bool has_color() override { return true; }
@@ -167,6 +168,9 @@ class SdlWindow : public Terminal {
   bool cursor_visible() const;
   // Handles one event; true when it was the window closed or the terminal lost.
   bool handle(const SDL_Event& e);
+  // next_event, also ended (false) when fd, if not negative, is ready for
+  // events.
+  bool wait_event(KeyEvent& ev, int timeout_ms, int fd, short events);
   void key(const SDL_KeyboardEvent& k);
   void feed(const std::string& bytes);
   void copy_screen();
@@ -213,6 +217,7 @@ class SdlWindow : public Terminal {
   steady::time_point audio_end_{};
 
   std::thread watcher_;  // turns a hang-up signal into an event
+  int fd_waits_ = 0;     // the number of the wait for a descriptor, in its event
   int stop_pipe_[2] = {-1, -1};
 };
 
@@ -588,7 +593,40 @@ void SdlWindow::audio_idle() {
   }
 }
 
-bool SdlWindow::next_event(KeyEvent& ev, int timeout_ms) {
+// Turns a descriptor's readiness into an event of the window while it lives.
+class FdWatch {
+ public:
+  FdWatch(int fd, short events, Uint32 type, int number) {
+    if (fd < 0 || ::pipe2(stop_, O_CLOEXEC) != 0) return;
+    thread_ = std::thread([fd, events, type, number, stop = stop_[0]] {
+      pollfd fds[2] = {{fd, events, 0}, {stop, POLLIN, 0}};
+      while (::poll(fds, 2, -1) < 0 && errno == EINTR) {
+      }
+      if (fds[0].revents == 0) return;
+      SDL_Event e{};
+      e.type = type;
+      e.user.code = code_fd_ready;
+      e.user.data1 = reinterpret_cast<void*>(static_cast<intptr_t>(number));
+      SDL_PushEvent(&e);
+    });
+  }
+  ~FdWatch() {
+    if (!thread_.joinable()) return;
+    char b = 1;
+    ssize_t ignored = ::write(stop_[1], &b, 1);
+    (void)ignored;
+    thread_.join();
+    for (int fd : stop_) ::close(fd);
+  }
+  FdWatch(const FdWatch&) = delete;
+  FdWatch& operator=(const FdWatch&) = delete;
+
+ private:
+  std::thread thread_;
+  int stop_[2] = {-1, -1};
+};
+
+bool SdlWindow::wait_event(KeyEvent& ev, int timeout_ms, int fd, short events) {
   auto lose = [&] {
     if (!hangup_requested()) hangup_raise();
     lost_ = true;
@@ -598,11 +636,22 @@ bool SdlWindow::next_event(KeyEvent& ev, int timeout_ms) {
   if (lost_ || hangup_requested()) return lose();
   const bool forever = timeout_ms < 0;
   const auto deadline = steady::now() + std::chrono::milliseconds(forever ? 0 : timeout_ms);
+  // An event of an earlier wait's watch is not this one's.
+  const int number = ++fd_waits_;
+  FdWatch watch(fd, events, user_event_, number);
+  bool fd_ready = false;
+  auto take = [&](const SDL_Event& e) {
+    if (e.type == user_event_ && e.user.code == code_fd_ready)
+      fd_ready = fd_ready || reinterpret_cast<intptr_t>(e.user.data1) == number;
+    else if (handle(e))
+      return false;
+    return true;
+  };
   for (;;) {
     SDL_Event e;
     // Whatever the display server has already sent is taken first.
     while (SDL_PollEvent(&e))
-      if (handle(e)) return lose();
+      if (!take(e)) return lose();
     if (!ready_.empty()) {
       ev = ready_.front();
       ready_.pop_front();
@@ -611,13 +660,14 @@ bool SdlWindow::next_event(KeyEvent& ev, int timeout_ms) {
     }
     audio_idle();
     flush();
+    if (fd_ready) return false;
     const auto now = steady::now();
     if (!forever && now >= deadline) return false;
     int left = -1;
     if (!forever) left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count()) + 1;
     const int wait = wait_ms(left);
     const int got = wait < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, wait);
-    if (got && handle(e)) return lose();
+    if (got && !take(e)) return lose();
     if (hangup_requested()) return lose();
   }
 }

@@ -70,6 +70,9 @@ class Timed : public Terminal {
     cv_.notify_all();
     return inner_.next_event(ev, timeout_ms);
   }
+  bool next_event_or_ready(KeyEvent& ev, int fd, short events) override {
+    return inner_.next_event_or_ready(ev, fd, events);
+  }
   CursorShape initial_cursor() override { return inner_.initial_cursor(); }
   void bell() override { inner_.bell(); }
   bool has_color() override { return inner_.has_color(); }
