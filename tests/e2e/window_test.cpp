@@ -234,8 +234,8 @@ class WindowTest : public ::testing::Test {
 
   // Starts the program and passes its title screen; true once the channel
   // screen shows.
-  bool start_to_channels(const std::vector<std::string>& env = {}) {
-    if (!start({}, env) || !wait_for("Hit any key to start.")) return false;
+  bool start_to_channels(const std::vector<std::string>& env = {}, const std::vector<std::string>& args = {}) {
+    if (!start(args, env) || !wait_for("Hit any key to start.")) return false;
     keys("Return");
     return wait_for("Enter:Input  F4:Freq Cpy  Alt:Goto Menu");
   }
@@ -423,6 +423,33 @@ TEST_F(WindowTest, TheDosShellRunsInTheDesktopsTerminalAndIsWaitedFor) {
   EXPECT_TRUE(wait_for("Type EXIT to return to MARLO")) << text();
 
   std::ofstream(fifo) << "go\n";
+  ASSERT_TRUE(wait_for("Alt:Goto Menu")) << text();
+  EXPECT_TRUE(exit_by_menu()) << text();
+}
+
+TEST_F(WindowTest, NowPrintingBlinksWhileThePrinterCommandRunsAndEscStopsIt) {
+  const fs::path script = f_.work / "never.sh";
+  std::ofstream(script) << "#!/bin/sh\nexec sleep 1000\n";
+  fs::permissions(script, fs::perms::owner_all);
+  ASSERT_TRUE(start_to_channels({}, {"--printer", "|" + script.string()})) << text() << log();
+  keys("F12");
+  ASSERT_TRUE(wait_for("│ Print   │")) << text();
+  keys("p");
+  ASSERT_TRUE(wait_for("Edit Data Print Out.")) << text();
+  keys("Return");
+  // The message blinks: its letters come and go while the box stays.
+  ASSERT_TRUE(wait_for("Now Printing.")) << text();
+  ASSERT_TRUE(poll_until([&] {
+    if (!pixels_->grab()) return false;
+    // Row 15 of the box: its frame at column 27, the message from 38 blank.
+    bool blank = pixels_->char_at(27, 15) != ' ';
+    for (int c = 38; c < 38 + 13; ++c) blank = blank && pixels_->char_at(c, 15) == ' ';
+    return blank;
+  })) << text();
+  ASSERT_TRUE(wait_for("Now Printing.")) << text();
+  keys("Escape");
+  ASSERT_TRUE(wait_for("Print Out Stopped. Hit any key.")) << text();
+  keys("Return");
   ASSERT_TRUE(wait_for("Alt:Goto Menu")) << text();
   EXPECT_TRUE(exit_by_menu()) << text();
 }
