@@ -219,7 +219,11 @@ class WindowTest : public ::testing::Test {
     std::vector<std::string> environment = {"PATH=/usr/local/bin:/usr/bin:/bin", "HOME=" + f_.home.string(),
                                             "DISPLAY=" + x_->display(), "SDL_AUDIODRIVER=dummy", "LANG=C.UTF-8",
                                             "ASAN_OPTIONS=detect_leaks=0"};
-    environment.insert(environment.end(), env.begin(), env.end());
+    for (const std::string& e : env) {  // a variable given replaces the default
+      const std::string name = e.substr(0, e.find('=') + 1);
+      std::erase_if(environment, [&](const std::string& d) { return d.rfind(name, 0) == 0; });
+      environment.push_back(e);
+    }
     program_ = std::make_unique<Child>(argv, environment, f_.work / "marlo.log", f_.cwd);
     if (!poll_until([&] {
           window_ = x_->xdotool("search --onlyvisible --pid " + std::to_string(program_->pid()));
@@ -450,6 +454,38 @@ TEST_F(WindowTest, NowPrintingBlinksWhileThePrinterCommandRunsAndEscStopsIt) {
   keys("Escape");
   ASSERT_TRUE(wait_for("Print Out Stopped. Hit any key.")) << text();
   keys("Return");
+  ASSERT_TRUE(wait_for("Alt:Goto Menu")) << text();
+  EXPECT_TRUE(exit_by_menu()) << text();
+}
+
+// The sound the program made, as SDL's file sound device wrote it (16-bit
+// samples): the number of tones, each ended by at least `gap` silent samples.
+int tones_in(const std::string& raw, size_t gap) {
+  int tones = 0;
+  size_t silent = gap;
+  for (size_t i = 0; i + 1 < raw.size(); i += 2) {
+    const auto v = static_cast<int16_t>(static_cast<uint8_t>(raw[i]) | static_cast<uint8_t>(raw[i + 1]) << 8);
+    if (v == 0) {
+      ++silent;
+      continue;
+    }
+    if (silent >= gap) ++tones;
+    silent = 0;
+  }
+  return tones;
+}
+
+TEST_F(WindowTest, TwoBeepsAreHeardAsTwo) {
+  const fs::path sound = f_.work / "sound.raw";
+  ASSERT_TRUE(start_to_channels({"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + sound.string()})) << text() << log();
+  keys("F12");
+  ASSERT_TRUE(wait_for("│ Exit    │")) << text();
+  keys("n");  // File New warns with two beeps
+  ASSERT_TRUE(wait_for("All data will be cleared.")) << text();
+  // The gap between them is far longer than 200 samples at any rate.
+  EXPECT_TRUE(poll_until([&] { return tones_in(read_file(sound), 200) == 2; }))
+      << tones_in(read_file(sound), 200) << " tones in " << read_file(sound).size() << " bytes";
+  keys("Escape");
   ASSERT_TRUE(wait_for("Alt:Goto Menu")) << text();
   EXPECT_TRUE(exit_by_menu()) << text();
 }
