@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "cli/set_check.h"
 #include "cli/set_values.h"
 
 namespace marlo {
@@ -89,7 +90,8 @@ std::string export_channel_csv(const EditData& d) {
   return out;
 }
 
-bool import_channel_csv(std::string_view csv, EditData& out, std::string& error, std::string* dropped) {
+bool import_channel_csv(std::string_view csv, EditData& out, std::string& error, std::string* dropped,
+                        std::string* bytes) {
   std::vector<CsvRow> rows;
   int bad_line = 0;
   if (!split_csv(csv, rows, bad_line)) {
@@ -138,6 +140,7 @@ bool import_channel_csv(std::string_view csv, EditData& out, std::string& error,
                                          ChannelKey::encode,  ChannelKey::name,     ChannelKey::wide_narrow,
                                          ChannelKey::scan,    ChannelKey::option_signalling,
                                          ChannelKey::scrambler, ChannelKey::scramble_code};
+  std::vector<GivenValue> given;
   for (size_t r = 1; r < rows.size(); ++r) {
     const CsvRow& row = rows[r];
     auto where = [&](size_t col) {
@@ -171,6 +174,7 @@ bool import_channel_csv(std::string_view csv, EditData& out, std::string& error,
           error = where(c) + ": \"" + row.cells[c] + "\": " + rule;
           return false;
         }
+        given.push_back({where(c), channel_label(ch, d) + " " + channel_key_name(k), row.cells[c]});
       }
     if (!has_receive) {
       error = "row " + std::to_string(row.line) + ": the receive frequency is missing";
@@ -190,6 +194,13 @@ bool import_channel_csv(std::string_view csv, EditData& out, std::string& error,
     if (d.channel[refs[i]].programmed()) *fields[i] = refs[i];
     else if (dropped) *dropped += std::string(dropped->empty() ? "" : ", ") + names[i] + " " + channel_ref_text(refs[i], d);
   }
+  // What the data file will decode to is what the rows say, or nothing is taken.
+  std::string file;
+  if (!checked_file_bytes(d, given, file, error)) {
+    if (dropped) dropped->clear();
+    return false;
+  }
+  if (bytes) *bytes = file;
   out = d;
   return true;
 }

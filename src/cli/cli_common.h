@@ -8,8 +8,14 @@
 
 namespace marlo {
 
-// "marlo: what: why" on stderr; returns exit_bad_input.
+// "marlo: what: why" on stderr; returns exit_bad_input. Both may quote a
+// file, a radio or the user: they are printed through printable.
 int bad_input(const std::string& what, const std::string& why);
+
+// Lines for standard output and standard error, every line through
+// printable: whatever a name or a path holds, the terminal shows it as text.
+void show(const std::string& lines);
+void say(const std::string& lines);
 
 // Loads a data file; on failure the message is on stderr already.
 bool load_or_complain(const std::string& path, RadioSet& set);

@@ -25,7 +25,7 @@ int cli_ports(const CliOptions&) {
     if (!usb.empty()) out += "  " + usb + "\n";
     if (!p.driver.empty()) out += "  driver " + p.driver + "\n";
   }
-  write_stdout(out);
+  show(out);
   return exit_done;
 }
 

@@ -12,4 +12,7 @@ namespace marlo {
 // byte above 126 written as \xNN; everything else as it stands.
 std::string printable(std::string_view text);
 
+// Text of several lines, each through printable, the line breaks kept.
+std::string printable_lines(std::string_view text);
+
 }  // namespace marlo

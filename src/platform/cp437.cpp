@@ -45,7 +45,7 @@ uint8_t cp437_of_char(char32_t c) {
   return 0;
 }
 
-std::string cp437_of_utf8(std::string_view utf8) {
+std::string cp437_of_utf8(std::string_view utf8, char32_t* missing) {
   std::string out;
   for (size_t i = 0; i < utf8.size();) {
     const auto lead = static_cast<uint8_t>(utf8[i]);
@@ -63,15 +63,41 @@ std::string cp437_of_utf8(std::string_view utf8) {
       c = (c << 6) | (next & 0x3F);
     }
     if (!whole) {
+      if (missing && !*missing) *missing = 0xFFFD;
       out.push_back('?');
       ++i;
       continue;
     }
-    const uint8_t b = cp437_of_char(c);
+    // Byte 0x7F has a character too, though no key types it.
+    const uint8_t b = c == cp437_unicode[0x7F] ? 0x7F : cp437_of_char(c);
+    if (!b && missing && !*missing) *missing = c;
     out.push_back(b ? static_cast<char>(b) : '?');
     i += n;
   }
   return out;
+}
+
+std::string utf8_of_cp437(std::string_view bytes) {
+  std::string out;
+  for (char ch : bytes) {
+    const auto b = static_cast<uint8_t>(ch);
+    if (b < 0x7F) out.push_back(ch);
+    else append_utf8(out, cp437_unicode[b]);
+  }
+  return out;
+}
+
+void append_utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
 }
 
 }  // namespace marlo
