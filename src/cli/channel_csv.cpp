@@ -134,6 +134,9 @@ bool import_channel_csv(std::string_view csv, EditData& out, std::string& error,
   for (int ch = 0; ch < count; ++ch)
     if (d.channel[ch].programmed()) group_had[ch / group_size] = true;
   for (int ch = 0; ch < count; ++ch) clear_channel(ch, d);
+  // Every group empty now, so that a group that gets a channel becomes Add,
+  // as on the channel screen (a decoded file names no group empty).
+  update_channel_bookkeeping(d);
 
   // A channel's receive frequency is stored first, whatever the column order.
   static constexpr ChannelKey order[] = {ChannelKey::receive, ChannelKey::transmit, ChannelKey::decode,

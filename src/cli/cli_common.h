@@ -2,11 +2,14 @@
 // What the subcommands share: loading a data file with the message the
 // user sees when it is refused, writing an output, naming the ports.
 #include <string>
+#include <vector>
 
 #include "cli/cli.h"
 #include "cli/set_file.h"
 
 namespace marlo {
+
+struct SerialPortInfo;
 
 // "marlo: what: why" on stderr; returns exit_bad_input. Both may quote a
 // file, a radio or the user: they are printed through printable.
@@ -29,6 +32,10 @@ bool read_input(const std::string& path, std::string& text);
 
 // Extensions equal but for case.
 bool same_ext(const std::string& a, const std::string& b);
+
+// The lines of marlo ports for these ports, as the device names itself
+// (print them through show).
+std::string ports_listing(const std::vector<SerialPortInfo>& ports);
 
 // The device a --port names: COM1 and COM2 as the configuration sets them,
 // anything else as given.

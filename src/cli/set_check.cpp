@@ -80,10 +80,10 @@ bool same_value(const SetEntry& e, const std::string& given, const EditData& d) 
 std::string rule_of(const SetEntry& e) {
   const std::string& k = e.key;
   if (k == "receive" || k == "transmit")
-    return "a frequency is kept in whole steps of its radio, cut down to the step below, as the channel screen "
+    return ": a frequency is kept in whole steps of its radio, cut down to the step below, as the channel screen "
            "stores it";
-  if (k == "if") return "the IF is kept in whole steps of its radio, cut down, as the IF dialog stores it";
-  return "the value as the screens store it";
+  if (k == "if") return ": the IF is kept in whole steps of its radio, cut down, as the IF dialog stores it";
+  return ", as the screens store it";
 }
 
 std::string quoted_value(const std::string& v) { return v.empty() ? "(none)" : v; }
@@ -108,7 +108,7 @@ bool checked_file_bytes(const EditData& d, const std::vector<GivenValue>& given,
       return false;
     }
     if (!same_value(*it->second, g.text, back.data)) {
-      error = what + "the data file would hold " + quoted_value(it->second->value) + " (" + rule_of(*it->second) + ")";
+      error = what + "the data file would hold " + quoted_value(it->second->value) + rule_of(*it->second);
       return false;
     }
   }

@@ -27,7 +27,7 @@ struct GivenValue {
 // everything else d holds). Otherwise false with the first difference in
 // error, naming the place, the value and the rule:
 //   line 18: group 1 channel 2 receive "150.0130": the data file would hold
-//   150.01250 (a frequency is kept in whole steps of its radio, ...)
+//   150.01250: a frequency is kept in whole steps of its radio, ...
 bool checked_file_bytes(const EditData& d, const std::vector<GivenValue>& given, std::string& bytes,
                         std::string& error);
 
