@@ -177,7 +177,7 @@ bool import_channel_csv(std::string_view csv, EditData& out, std::string& error,
           error = where(c) + ": \"" + row.cells[c] + "\": " + rule;
           return false;
         }
-        given.push_back({where(c), channel_label(ch, d) + " " + channel_key_name(k), row.cells[c]});
+        given.push_back({where(c), channel_value_label(ch, k, d), row.cells[c]});
       }
     if (!has_receive) {
       error = "row " + std::to_string(row.line) + ": the receive frequency is missing";

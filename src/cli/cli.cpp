@@ -105,9 +105,9 @@ bool load_or_complain(const std::string& path, RadioSet& set) {
   return false;
 }
 
-bool write_output(const std::string& path, const std::string& text) {
+bool write_output(const std::string& path, const std::string& text, bool raw) {
   if (path.empty()) {
-    write_stdout(text);
+    write_stdout(raw && stdout_is_terminal() ? printable(text, "\n\r\f\t") : text);
     return true;
   }
   std::string error;

@@ -24,8 +24,10 @@ void say(const std::string& lines);
 bool load_or_complain(const std::string& path, RadioSet& set);
 
 // Writes text to path (atomically), or to standard output when path is empty.
-// False after the message is on stderr.
-bool write_output(const std::string& path, const std::string& text);
+// raw: the text holds a file's bytes as they stand (a CSV, a report), which
+// a terminal is shown through printable, the layout kept. False after the
+// message is on stderr.
+bool write_output(const std::string& path, const std::string& text, bool raw = false);
 
 // Reads a text input file (at most 4 MB); false after the message.
 bool read_input(const std::string& path, std::string& text);

@@ -1,16 +1,14 @@
 #include "cli/printable.h"
 
-#include <algorithm>
-
 namespace marlo {
 
-std::string printable(std::string_view text) {
+std::string printable(std::string_view text, std::string_view keep) {
   static constexpr char hex[] = "0123456789abcdef";
   std::string out;
   out.reserve(text.size());
   for (char c : text) {
     const auto b = static_cast<unsigned char>(c);
-    if (b >= 0x20 && b <= 0x7E) {
+    if ((b >= 0x20 && b <= 0x7E) || keep.find(c) != std::string_view::npos) {
       out += c;
     } else {
       out += "\\x";
@@ -21,15 +19,6 @@ std::string printable(std::string_view text) {
   return out;
 }
 
-std::string printable_lines(std::string_view text) {
-  std::string out;
-  for (size_t at = 0; at <= text.size();) {
-    const size_t end = std::min(text.find('\n', at), text.size());
-    out += printable(text.substr(at, end - at));
-    if (end < text.size()) out += '\n';
-    at = end + 1;
-  }
-  return out;
-}
+std::string printable_lines(std::string_view text) { return printable(text, "\n"); }
 
 }  // namespace marlo

@@ -35,7 +35,7 @@ int cli_report(const CliOptions& o) {
   print_buf.clear();
   format_date_line();
   build_report();
-  return write_output(o.output, print_buf) ? exit_done : exit_bad_input;
+  return write_output(o.output, print_buf, true) ? exit_done : exit_bad_input;
 }
 
 }  // namespace marlo

@@ -19,7 +19,8 @@ namespace marlo {
 // One value as an input gave it.
 struct GivenValue {
   std::string where;  // the place in the input: "line 18", "row 3, column receive (2)"
-  std::string label;  // the value as the text form labels it (set_entries): "group 1 channel 2 receive"
+  std::string label;  // the value as the text form labels it (set_entries; channel_value_label for a
+                      // channel's value): "group 1 channel 2 receive"
   std::string text;   // what the input asks for, in the text form's words: "150.0125", "SX 67.0", "Yes"
 };
 

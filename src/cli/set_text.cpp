@@ -128,7 +128,7 @@ std::vector<SetEntry> set_entries(const EditData& d) {
     for (int k = 0; k < static_cast<int>(ChannelKey::count); ++k) {
       const auto key = static_cast<ChannelKey>(k);
       if (!channel_key_used(key, d)) continue;
-      add("channel", channel_key_name(key), channel_value(d, ch, key), who + " " + channel_key_name(key), item);
+      add("channel", channel_key_name(key), channel_value(d, ch, key), channel_value_label(ch, key, d), item);
     }
     ++item;
   }

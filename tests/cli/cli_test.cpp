@@ -342,6 +342,11 @@ TEST_F(Cli, ImportCsvRefusesTheWholeFileAtTheFirstBadCell) {
   EXPECT_EQ(ok.status, 0) << ok.err;
   Ran csv = run_marlo({"export-csv", p("SET.F14")});
   EXPECT_NE(csv.out.find("1/2,\"A \"\"B\"\"       \",453.00000"), std::string::npos) << csv.out;
+  // A group that was empty and gets a channel is Add, as on the channel screen.
+  put(p("g.csv"), "channel,receive\r\n1/1,451.0\r\n3/5,452.0\r\n");
+  ASSERT_EQ(run_marlo({"import-csv", p("g.csv"), p("SET.F14")}).status, 0);
+  Ran text = run_marlo({"export", p("SET.F14")});
+  EXPECT_NE(text.out.find("[[group]]\ngroup = \"3\"\nscan = \"Add\"\n"), std::string::npos) << text.out;
 }
 
 // Random sets of every model type, made by the screens' rules: the text form
