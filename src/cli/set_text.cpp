@@ -395,52 +395,60 @@ void import_model(const toml::table& root, EditData& d) {
   update_channel_bookkeeping(d);
 }
 
-// Where the text holds a byte above 0x7F outside a quoted string (a value):
-// std::string_view::npos when nowhere. Only values may hold other characters
-// than ASCII (a message in the screen's own characters); elsewhere such bytes
-// are refused before the TOML reader sees them, since some non-ASCII blanks
-// take that reader down a path it does not handle. A multi-line string is
-// taken as outside: no value of a set is written so.
-size_t non_ascii_outside_strings(std::string_view text) {
-  enum { outside, comment, basic, literal, multi_basic, multi_literal } at = outside;
-  auto starts = [&](size_t i, const char* s) { return text.substr(i, 3) == s; };
+// The text as the TOML reader is given it: plain ASCII. A character above
+// ASCII in a quoted value (a message in the screen's own characters) is
+// written as its \uXXXX escape, which the reader turns back into the
+// character; anywhere else such a byte is refused, since some non-ASCII
+// characters take that reader down a path it does not handle. Whatever this
+// scan takes for a quoted value, the reader sees ASCII only: a wrong guess
+// gives a parse error, never that path.
+std::string ascii_text(std::string_view text) {
+  auto refuse = [&](size_t i) {
+    char b[8];
+    std::snprintf(b, sizeof b, "0x%02X", static_cast<unsigned char>(text[i]));
+    throw Failure{1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(i), '\n')),
+                  std::string("only plain ASCII text is taken outside the quoted values (a byte ") + b + ")"};
+  };
+  std::string out;
+  out.reserve(text.size());
+  bool quoted = false;  // in a "..." value on one line
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    const bool high = static_cast<unsigned char>(c) >= 0x80;
-    switch (at) {
-      case outside:
-        if (high) return i;
-        if (c == '#') at = comment;
-        else if (starts(i, "\"\"\"")) at = multi_basic, i += 2;
-        else if (starts(i, "'''")) at = multi_literal, i += 2;
-        else if (c == '"') at = basic;
-        else if (c == '\'') at = literal;
-        break;
-      case comment:
-        if (high) return i;
-        if (c == '\n') at = outside;
-        break;
-      case basic:
-        if (c == '\\') ++i;
-        else if (c == '"' || c == '\n') at = outside;
-        break;
-      case literal:
-        if (c == '\'' || c == '\n') at = outside;
-        break;
-      case multi_basic:
-      case multi_literal: {
-        if (high) return i;
-        const char q = at == multi_basic ? '"' : '\'';
-        if (at == multi_basic && c == '\\') ++i;
-        else if (starts(i, at == multi_basic ? "\"\"\"" : "'''")) {
-          while (i + 1 < text.size() && text[i + 1] == q) ++i;  // a string may end in quotes of its own
-          at = outside;
+    if (static_cast<unsigned char>(c) < 0x80) {
+      out += c;
+      if (quoted && c == '\\' && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0x80) {
+        out += text[++i];
+      } else if (c == '"' || (quoted && c == '\n')) {
+        quoted = !quoted && c == '"';
+      } else if (!quoted && c == '#') {  // a comment, to the end of its line
+        for (; i + 1 < text.size() && text[i + 1] != '\n'; ++i) {
+          if (static_cast<unsigned char>(text[i + 1]) >= 0x80) refuse(i + 1);
+          out += text[i + 1];
         }
-        break;
       }
+      continue;
     }
+    if (!quoted) refuse(i);
+    // One UTF-8 character, checked whole.
+    const auto lead = static_cast<unsigned char>(c);
+    const size_t n = lead >= 0xF8 ? 0 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+    char32_t u = lead & (0x7F >> n);
+    bool whole = n > 0 && i + n <= text.size();
+    for (size_t k = 1; whole && k < n; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      whole = (next & 0xC0) == 0x80;
+      u = (u << 6) | (next & 0x3F);
+    }
+    if (!whole || u < 0x80 || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF) ||
+        (n == 3 && u < 0x800) || (n == 4 && u < 0x10000))
+      throw Failure{1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(i), '\n')),
+                    "the text is not UTF-8"};
+    char esc[16];
+    std::snprintf(esc, sizeof esc, u > 0xFFFF ? "\\U%08X" : "\\u%04X", static_cast<unsigned>(u));
+    out += esc;
+    i += n - 1;
   }
-  return std::string_view::npos;
+  return out;
 }
 
 // The tables every exported text holds, in the order it writes them.
@@ -498,15 +506,10 @@ std::vector<GivenValue> given_values(const toml::table& root, const EditData& d)
 bool import_set_text(std::string_view text, EditData& out, std::string& error, std::string* bytes) {
   EditData d = fresh_edit_data();
   try {
-    if (const size_t at = non_ascii_outside_strings(text); at != std::string_view::npos) {
-      char b[8];
-      std::snprintf(b, sizeof b, "0x%02X", static_cast<unsigned char>(text[at]));
-      throw Failure{1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n')),
-                    std::string("only plain ASCII text is taken outside the quoted values (a byte ") + b + ")"};
-    }
+    const std::string ascii = ascii_text(text);
     toml::table root;
     try {
-      root = toml::parse(text);
+      root = toml::parse(ascii);
     } catch (const toml::parse_error& e) {
       throw Failure{static_cast<int>(e.source().begin.line), std::string(e.description())};
     }
