@@ -29,4 +29,10 @@ std::string utf8_of_cp437(std::string_view bytes);
 // Appends the UTF-8 form of c.
 void append_utf8(std::string& out, char32_t c);
 
+// UTF-8 text from another program (an error message) as plain ASCII, the
+// characters every screen and code page show alike: the typographic quotes
+// as ' and ", any other character beyond ASCII and each byte of broken
+// UTF-8 as '?', and control characters (line ends, tabs, escapes) as blanks.
+std::string ascii_of_utf8(std::string_view utf8);
+
 }  // namespace marlo
