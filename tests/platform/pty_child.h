@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <vterm.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -86,6 +87,23 @@ class PtyChild {
   void send(const std::string& bytes) {
     ssize_t w = ::write(master_, bytes.data(), bytes.size());
     (void)w;
+  }
+
+  // Writes all of bytes however many there are, reading the child's output
+  // while the terminal's input queue is full, so that neither side waits on
+  // the other.
+  void send_all(const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+      ssize_t w = ::write(master_, bytes.data() + done, bytes.size() - done);
+      if (w > 0) {
+        done += static_cast<size_t>(w);
+        continue;
+      }
+      if (w < 0 && errno != EAGAIN && errno != EINTR) return;
+      pollfd p{master_, POLLIN | POLLOUT, 0};
+      if (::poll(&p, 1, 1000) > 0 && (p.revents & POLLIN)) read_some();
+    }
   }
 
   void resize(int rows, int cols) {
