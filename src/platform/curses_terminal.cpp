@@ -1,6 +1,8 @@
-// The terminal back end: the video buffer presented through ncursesw, keys
-// read as raw bytes from the terminal and decoded by KeyDecoder. The only
-// file of the program that includes curses.h.
+// The terminal back end: ncursesw takes and gives back the terminal and
+// reads its description; the video buffer reaches the terminal through
+// ScreenWriter, from the terminal's own strings; keys are read as raw bytes
+// and decoded by KeyDecoder. The only file of the program that includes
+// curses.h.
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
@@ -21,6 +23,7 @@
 #include "platform/cp437.h"
 #include "platform/hangup.h"
 #include "platform/keydecoder.h"
+#include "platform/term_output.h"
 #include "platform/terminal.h"
 
 // Last: it defines macros (KEY_*, beep, clear, move, timeout, ...).
@@ -120,6 +123,15 @@ std::string cap(const char* name) {
   return s;
 }
 
+// A parametrised capability with its parameters filled in; empty when the
+// terminal lacks it.
+std::string cap(const char* name, int p1, int p2 = 0) {
+  std::string s = cap(name);
+  if (s.empty()) return s;
+  const char* r = tiparm(s.c_str(), p1, p2);
+  return r ? r : "";
+}
+
 // The kitty keyboard protocol: disambiguated keys (1), press, repeat and
 // release (2), every key as an escape code so that the modifier keys are
 // reported (8), with the text each key types (16). Then the question whether
@@ -135,6 +147,50 @@ constexpr short pc_to_curses[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COL
 constexpr int pc_lightness[16] = {0, 1, 4, 5, 2, 3, 6, 7, 8, 9, 12, 13, 10, 11, 14, 15};
 
 enum class ColorMode : uint8_t { mono, eight, sixteen };
+
+// The terminal's colour string for a colour number: setaf (setab), or the
+// older setf (setb), which numbers red and blue the other way round.
+std::string colour_cap(const char* ansi, const char* plain, int colour) {
+  if (std::string s = cap(ansi, colour); !s.empty()) return s;
+  int swapped = (colour & ~5) | ((colour & 1) << 2) | ((colour & 4) >> 2);
+  return cap(plain, swapped);
+}
+
+// Everything ScreenWriter sends, from the terminal's description.
+TermStrings term_strings() {
+  TermStrings t;
+  t.cup.resize(static_cast<size_t>(screen_rows * screen_cols));
+  for (int r = 0; r < screen_rows; ++r)
+    for (int c = 0; c < screen_cols; ++c) t.cup[static_cast<size_t>(r * screen_cols + c)] = cap("cup", r, c);
+  for (int c = 0; c < screen_cols; ++c) {
+    t.hpa[static_cast<size_t>(c)] = cap("hpa", c);
+    if (c > 0) t.cuf[static_cast<size_t>(c)] = cap("cuf", c), t.cub[static_cast<size_t>(c)] = cap("cub", c);
+  }
+  for (int r = 0; r < screen_rows; ++r) {
+    t.vpa[static_cast<size_t>(r)] = cap("vpa", r);
+    if (r > 0) t.cuu[static_cast<size_t>(r)] = cap("cuu", r), t.cud[static_cast<size_t>(r)] = cap("cud", r);
+  }
+  t.cuf1 = cap("cuf1"), t.cub1 = cap("cub1"), t.cuu1 = cap("cuu1"), t.cr = cap("cr");
+  t.sgr0 = cap("sgr0"), t.bold = cap("bold"), t.blink = cap("blink"), t.smul = cap("smul"), t.rmul = cap("rmul");
+  t.rev = cap("rev");
+  if (std::string sgr = cap("sgr"); !sgr.empty())
+    for (int f = 0; f < 16; ++f) {
+      // standout, underline, reverse, blink, dim, bold, invisible, protect, alternate set
+      const char* r = tiparm(sgr.c_str(), 0, (f & Pen::underline) ? 1 : 0, (f & Pen::reverse) ? 1 : 0,
+                             (f & Pen::blink) ? 1 : 0, 0, (f & Pen::bold) ? 1 : 0, 0, 0, 0);
+      t.sgr[static_cast<size_t>(f)] = r ? r : "";
+    }
+  for (int i = 0; i < 16; ++i) t.setaf[static_cast<size_t>(i)] = colour_cap("setaf", "setf", i);
+  for (int i = 0; i < 16; ++i) t.setab[static_cast<size_t>(i)] = colour_cap("setab", "setb", i);
+  t.civis = cap("civis"), t.cnorm = cap("cnorm"), t.cvvis = cap("cvvis");
+  // A steady block, and back to the shape the user chose for the terminal
+  // (which its "Se" would not give: that is a fixed shape too).
+  t.block_on = cap("Ss", 2), t.block_off = cap("Ss", 0);
+  t.clear = cap("clear"), t.smam = cap("smam"), t.rmam = cap("rmam");
+  t.auto_margin = tigetflag(const_cast<char*>("am")) > 0;
+  t.eat_newline_glitch = tigetflag(const_cast<char*>("xenl")) > 0;
+  return t;
+}
 
 // Bells closer together than this merge into one sound.
 constexpr auto bell_gap = std::chrono::milliseconds(150);
@@ -159,25 +215,24 @@ class CursesTerminal : public Terminal {
   void take_modes();
   void check_size();
   void take_decoded();
-  void draw_all();
-  void draw_cell(int col, int row, uint8_t ch, uint8_t attr);
-  void show_cursor();
+  void draw();
+  void show_too_small();
   void init_colors();
+  void init_cells();
   void present_normal();
-  std::string sgr(uint8_t attr);
+  void give_back();
 
   SCREEN* screen_ = nullptr;
   ColorMode mode_ = ColorMode::mono;
   bool open_ = false;
   bool suspended_ = false;
   bool too_small_ = false;
-  uint8_t video_[video_bytes] = {};   // the picture last presented
-  uint8_t drawn_[video_bytes] = {};   // what is in curses' screen now
-  bool drawn_valid_ = false;
+  uint8_t video_[video_bytes] = {};  // the picture last presented
   int cur_col_ = 0, cur_row_ = 0;
   CursorShape shape_{0x0F, 0x00};
-  int shown_cursor_ = -1;  // curs_set value in force
-  std::string block_on_, block_off_;
+  ScreenWriter writer_;
+  Pen pens_[256];                          // by PC attribute
+  Cell cells_[screen_rows * screen_cols];  // the picture as the terminal shows it
   KeyDecoder decoder_;
   std::deque<KeyEvent> ready_;  // decoded, not yet handed out
   std::chrono::steady_clock::time_point esc_deadline_{};
@@ -215,14 +270,10 @@ bool CursesTerminal::open(std::string& error) {
   set_term(screen_);
   open_ = true;
   init_colors();
-  // A steady block, and back to the shape the user chose for the terminal
-  // (which its "Se" would not give: that is a fixed shape too).
-  if (std::string ss = cap("Ss"); !ss.empty()) {
-    block_on_ = tiparm(ss.c_str(), 2);
-    block_off_ = tiparm(ss.c_str(), 0);
-  }
+  writer_.set_strings(term_strings());
+  init_cells();
 
-  std::string restore = keys_off + block_off_ + cap("sgr0") + cap("cnorm") + cap("rmcup");
+  std::string restore = keys_off + writer_.strings().block_off + cap("sgr0") + cap("cnorm") + cap("rmcup");
   g_restore_len = std::min(restore.size(), sizeof g_restore);
   std::memcpy(g_restore, restore.data(), g_restore_len);
 
@@ -247,7 +298,9 @@ void CursesTerminal::take_modes() {
   scrollok(stdscr, FALSE);
   refresh();
   write_all(keys_on);
-  shown_cursor_ = -1;
+  // What curses drew is not ours to rely on; nor is the cursor.
+  writer_.forget_screen();
+  writer_.forget_cursor();
   g_active = 1;
 }
 
@@ -256,138 +309,70 @@ void CursesTerminal::init_colors() {
   const char* no_color = std::getenv("NO_COLOR");
   if ((no_color && *no_color) || !::has_colors()) return;
   if (start_color() != OK) return;
-  if (COLORS >= 16 && COLOR_PAIRS >= 129) {
-    mode_ = ColorMode::sixteen;
-    for (int bg = 0; bg < 8; ++bg)
-      for (int fg = 0; fg < 16; ++fg)
-        init_pair(static_cast<short>(bg * 16 + fg + 1), static_cast<short>(pc_to_curses[fg & 7] + (fg & 8)),
-                  pc_to_curses[bg]);
-  } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
-    // Eight colours: bright foregrounds are bold. Pair 0 cannot be changed,
-    // so it is light grey on black and that combination's number goes to
-    // black on black.
-    mode_ = ColorMode::eight;
-    assume_default_colors(COLOR_WHITE, COLOR_BLACK);
-    for (int bg = 0; bg < 8; ++bg)
-      for (int fg = 0; fg < 8; ++fg) {
-        int n = bg * 8 + fg;
-        if (n == 7) continue;
-        init_pair(static_cast<short>(n == 0 ? 7 : n), pc_to_curses[fg], pc_to_curses[bg]);
-      }
-  }
+  if (COLORS >= 16 && COLOR_PAIRS >= 129) mode_ = ColorMode::sixteen;
+  else if (COLORS >= 8 && COLOR_PAIRS >= 64) mode_ = ColorMode::eight;  // bright foregrounds are bold
 }
 
-void CursesTerminal::draw_cell(int col, int row, uint8_t ch, uint8_t attr) {
-  int fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
-  attr_t a = (attr & 0x80) ? A_BLINK : A_NORMAL;
-  short pair = 0;
-  char32_t glyph = cp437_unicode[ch];
-  switch (mode_) {
-    case ColorMode::sixteen:
-      pair = static_cast<short>(bg * 16 + fg + 1);
-      break;
-    case ColorMode::eight: {
-      int n = bg * 8 + (fg & 7);
-      pair = static_cast<short>(n == 7 ? 0 : n == 0 ? 7 : n);
-      if (fg & 8) a |= A_BOLD;
-      break;
+// How each PC attribute looks in the colour mode.
+void CursesTerminal::init_cells() {
+  for (int attr = 0; attr < 256; ++attr) {
+    int fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
+    Pen& p = pens_[attr];
+    p = Pen{};
+    if (attr & 0x80) p.flags |= Pen::blink;
+    switch (mode_) {
+      case ColorMode::sixteen:
+        p.fg = static_cast<int8_t>(pc_to_curses[fg & 7] + (fg & 8));
+        p.bg = static_cast<int8_t>(pc_to_curses[bg]);
+        break;
+      case ColorMode::eight:
+        p.fg = static_cast<int8_t>(pc_to_curses[fg & 7]);
+        p.bg = static_cast<int8_t>(pc_to_curses[bg]);
+        if (fg & 8) p.flags |= Pen::bold;
+        break;
+      case ColorMode::mono:
+        // The monochrome adapter: underline for its underline colour, reverse
+        // where the background is lighter than the foreground.
+        if (fg & 8) p.flags |= Pen::bold;
+        if ((fg & 7) == 1 && bg == 0) p.flags |= Pen::underline;
+        else if (pc_lightness[bg] > pc_lightness[fg]) p.flags |= Pen::reverse;
+        break;
     }
-    case ColorMode::mono:
-      // The monochrome adapter: underline for its underline colour, reverse
-      // where the background is lighter than the foreground.
-      if (fg & 8) a |= A_BOLD;
-      if ((fg & 7) == 1 && bg == 0) a |= A_UNDERLINE;
-      else if (pc_lightness[bg] > pc_lightness[fg]) a |= A_REVERSE;
-      if ((fg & 7) == 0 && bg == 0) glyph = U' ';  // the invisible attributes
-      break;
   }
-  wchar_t wc[2] = {static_cast<wchar_t>(glyph), 0};
-  cchar_t cc;
-  setcchar(&cc, wc, a, pair, nullptr);
-  mvwadd_wch(stdscr, row, col, &cc);
 }
 
-void CursesTerminal::draw_all() {
+// The monochrome adapter shows nothing of the invisible attributes.
+bool invisible(ColorMode mode, uint8_t attr) { return mode == ColorMode::mono && (attr & 0x07) == 0 && (attr & 0x70) == 0; }
+
+void CursesTerminal::draw() {
   if (too_small_) return;
-  for (int r = 0; r < screen_rows; ++r)
-    for (int c = 0; c < screen_cols; ++c) {
-      int i = 160 * r + 2 * c;
-      if (drawn_valid_ && drawn_[i] == video_[i] && drawn_[i + 1] == video_[i + 1]) continue;
-      draw_cell(c, r, video_[i], video_[i + 1]);
-      drawn_[i] = video_[i];
-      drawn_[i + 1] = video_[i + 1];
-    }
-  drawn_valid_ = true;
-}
-
-void CursesTerminal::show_cursor() {
-  bool hidden = (shape_.start & 0x20) || shape_.start > shape_.end || too_small_;
-  bool block = !hidden && shape_.end - shape_.start >= 3;
-  int want = hidden ? 0 : block ? 2 : 1;
-  if (!hidden) wmove(stdscr, cur_row_, cur_col_);
-  if (want != shown_cursor_) {
-    curs_set(want);
+  for (int i = 0; i < screen_rows * screen_cols; ++i) {
+    uint8_t ch = video_[2 * i], attr = video_[2 * i + 1];
+    cells_[i] = Cell{invisible(mode_, attr) ? U' ' : cp437_unicode[ch], pens_[attr]};
   }
-  wnoutrefresh(stdscr);
-  doupdate();
-  if (want != shown_cursor_) {
-    // A real block where the terminal can set the cursor's shape.
-    if (want == 2 && !block_on_.empty()) write_all(block_on_);
-    else if (shown_cursor_ == 2 && !block_off_.empty()) write_all(block_off_);
-    shown_cursor_ = want;
-  }
+  bool hidden = (shape_.start & 0x20) || shape_.start > shape_.end;
+  int form = hidden ? cursor_hidden : shape_.end - shape_.start >= 3 ? cursor_block : cursor_normal;
+  std::string out;
+  writer_.update(cells_, cur_col_, cur_row_, form, out);
+  write_all(out);
 }
 
 void CursesTerminal::present(const uint8_t* video, int cursor_col, int cursor_row, CursorShape shape) {
+  cursor_col = cursor_col < 0 ? 0 : cursor_col >= screen_cols ? screen_cols - 1 : cursor_col;
+  cursor_row = cursor_row < 0 ? 0 : cursor_row >= screen_rows ? screen_rows - 1 : cursor_row;
+  // The program shows its picture far more often than it changes it.
+  const bool same = !suspended_ && std::memcmp(video_, video, video_bytes) == 0 && cursor_col == cur_col_ &&
+                    cursor_row == cur_row_ && shape.start == shape_.start && shape.end == shape_.end;
+  if (same) return;
   std::memcpy(video_, video, video_bytes);
-  cur_col_ = cursor_col < 0 ? 0 : cursor_col >= screen_cols ? screen_cols - 1 : cursor_col;
-  cur_row_ = cursor_row < 0 ? 0 : cursor_row >= screen_rows ? screen_rows - 1 : cursor_row;
+  cur_col_ = cursor_col;
+  cur_row_ = cursor_row;
   shape_ = shape;
   if (suspended_) {
     present_normal();
     return;
   }
-  if (too_small_) return;
-  draw_all();
-  show_cursor();
-}
-
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
-// The terminal's own sequence for a PC attribute, for output without curses.
-std::string CursesTerminal::sgr(uint8_t attr) {
-  int fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
-  std::string out = cap("sgr0");
-  std::string setaf = cap("setaf"), setab = cap("setab");
-  switch (mode_) {
-    case ColorMode::sixteen:
-      out += tiparm(setaf.c_str(), pc_to_curses[fg & 7] + (fg & 8));
-      out += tiparm(setab.c_str(), pc_to_curses[bg]);
-      break;
-    case ColorMode::eight:
-      if (fg & 8) out += cap("bold");
-      out += tiparm(setaf.c_str(), pc_to_curses[fg & 7]);
-      out += tiparm(setab.c_str(), pc_to_curses[bg]);
-      break;
-    case ColorMode::mono:
-      if (fg & 8) out += cap("bold");
-      if ((fg & 7) == 1 && bg == 0) out += cap("smul");
-      else if (pc_lightness[bg] > pc_lightness[fg]) out += cap("rev");
-      break;
-  }
-  if (attr & 0x80) out += cap("blink");
-  return out;
+  draw();
 }
 
 // While the shell has the terminal, a picture goes onto its normal screen as
@@ -410,10 +395,10 @@ void CursesTerminal::present_normal() {
       int i = 160 * r + 2 * c;
       if (video_[i + 1] != attr) {
         attr = video_[i + 1];
-        out += sgr(static_cast<uint8_t>(attr));
+        pen_change(writer_.strings(), nullptr, pens_[attr], out);
       }
       uint8_t ch = video_[i];
-      if (mode_ == ColorMode::mono && (attr & 0x07) == 0 && (attr & 0x70) == 0) ch = ' ';
+      if (invisible(mode_, static_cast<uint8_t>(attr))) ch = ' ';
       append_utf8(out, cp437_unicode[ch]);
     }
     out += cap("sgr0");
@@ -428,25 +413,27 @@ void CursesTerminal::present_normal() {
 void CursesTerminal::check_size() {
   winsize ws {};
   if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) resizeterm(ws.ws_row, ws.ws_col);
-  bool small = LINES < screen_rows || COLS < screen_cols;
-  werase(stdscr);
-  drawn_valid_ = false;
-  too_small_ = small;
-  if (small) {
-    wattrset(stdscr, A_NORMAL);
-    std::string l1 = "This window is " + std::to_string(COLS) + " x " + std::to_string(LINES) + ".";
-    std::string l2 = "Please make it at least 80 x 25.";
-    mvwaddnstr(stdscr, 0, 0, l1.c_str(), COLS);
-    if (LINES > 1) mvwaddnstr(stdscr, 1, 0, l2.c_str(), COLS);
-    curs_set(0);
-    shown_cursor_ = 0;
-    wnoutrefresh(stdscr);
-    doupdate();
+  too_small_ = LINES < screen_rows || COLS < screen_cols;
+  writer_.set_size(LINES, COLS);
+  writer_.forget_screen();
+  if (too_small_) {
+    show_too_small();
     return;
   }
-  clearok(curscr, TRUE);
-  draw_all();
-  show_cursor();
+  draw();
+}
+
+void CursesTerminal::show_too_small() {
+  const TermStrings& t = writer_.strings();
+  std::string out;
+  writer_.set_form(cursor_hidden, out);
+  pen_change(t, nullptr, Pen{}, out);
+  out += t.clear;
+  std::string l1 = "This window is " + std::to_string(COLS) + " x " + std::to_string(LINES) + ".";
+  std::string l2 = "Please make it at least 80 x 25.";
+  out += t.cup[0] + l1.substr(0, static_cast<size_t>(COLS));
+  if (LINES > 1) out += t.cup[screen_cols] + l2.substr(0, static_cast<size_t>(COLS));
+  write_all(out);
 }
 
 // Takes the events the decoder has made from the bytes read so far, marked
@@ -533,10 +520,21 @@ void CursesTerminal::bell() {
   last_bell_ = std::chrono::steady_clock::now();
 }
 
+// Before curses gives the terminal back: what the picture left in force
+// (colours, the cursor's form) goes, as do the keyboard modes.
+void CursesTerminal::give_back() {
+  const TermStrings& t = writer_.strings();
+  std::string out = keys_off;
+  pen_change(t, nullptr, Pen{}, out);
+  out += t.cnorm;
+  if (writer_.cursor_form() == cursor_block || writer_.cursor_form() == cursor_unknown) out += t.block_off;
+  write_all(out);
+  writer_.forget_cursor();
+}
+
 void CursesTerminal::suspend() {
   if (suspended_ || !open_) return;
-  write_all(keys_off);
-  if (shown_cursor_ == 2 && !block_off_.empty()) write_all(block_off_);
+  give_back();
   g_active = 0;
   endwin();
   suspended_ = true;
@@ -557,8 +555,7 @@ void CursesTerminal::clear_normal() {
 void CursesTerminal::close() {
   if (!open_) return;
   if (!suspended_) {
-    write_all(keys_off);
-    if (!block_off_.empty()) write_all(block_off_);
+    give_back();
     endwin();
   }
   g_active = 0;
