@@ -14,9 +14,11 @@
 #include <cerrno>
 #include <chrono>
 #include <clocale>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -195,6 +197,13 @@ TermStrings term_strings() {
 // Bells closer together than this merge into one sound.
 constexpr auto bell_gap = std::chrono::milliseconds(150);
 
+// The program presents its picture many times for one key (the cursor
+// hidden, the cells drawn, the cursor put back and shown): what reaches the
+// terminal is the picture at the moment the program waits for the next key,
+// or this long after it was first changed, when the program goes on with
+// something else (a transfer, a printout) instead.
+constexpr auto present_delay = std::chrono::milliseconds(10);
+
 class CursesTerminal : public Terminal {
  public:
   ~CursesTerminal() override { close(); }
@@ -216,6 +225,9 @@ class CursesTerminal : public Terminal {
   void check_size();
   void take_decoded();
   void draw();
+  void flush();
+  void flush_locked();
+  void flush_later();
   void show_too_small();
   void init_colors();
   void init_cells();
@@ -233,6 +245,14 @@ class CursesTerminal : public Terminal {
   ScreenWriter writer_;
   Pen pens_[256];                          // by PC attribute
   Cell cells_[screen_rows * screen_cols];  // the picture as the terminal shows it
+  // The picture presented and not yet sent, and the thread that sends it
+  // when the program does not wait for a key soon; mu_ guards both and all
+  // output of the picture.
+  std::mutex mu_;
+  std::condition_variable wake_;
+  std::thread sender_;
+  bool dirty_ = false, stop_ = false, sender_waiting_ = false;
+  std::chrono::steady_clock::time_point due_{};
   KeyDecoder decoder_;
   std::deque<KeyEvent> ready_;  // decoded, not yet handed out
   std::chrono::steady_clock::time_point esc_deadline_{};
@@ -284,6 +304,8 @@ bool CursesTerminal::open(std::string& error) {
     std::atexit(restore_now);
   }
   check_size();
+  stop_ = false;
+  sender_ = std::thread([this] { flush_later(); });
   return true;
 }
 
@@ -345,7 +367,8 @@ void CursesTerminal::init_cells() {
 bool invisible(ColorMode mode, uint8_t attr) { return mode == ColorMode::mono && (attr & 0x07) == 0 && (attr & 0x70) == 0; }
 
 void CursesTerminal::draw() {
-  if (too_small_) return;
+  // Not once the terminal was given back from a signal handler.
+  if (too_small_ || !g_active) return;
   for (int i = 0; i < screen_rows * screen_cols; ++i) {
     uint8_t ch = video_[2 * i], attr = video_[2 * i + 1];
     cells_[i] = Cell{invisible(mode_, attr) ? U' ' : cp437_unicode[ch], pens_[attr]};
@@ -357,7 +380,38 @@ void CursesTerminal::draw() {
   write_all(out);
 }
 
+void CursesTerminal::flush_locked() {
+  if (!dirty_) return;
+  dirty_ = false;
+  draw();
+}
+
+void CursesTerminal::flush() {
+  std::lock_guard<std::mutex> lock(mu_);
+  flush_locked();
+}
+
+// The sender: waits for a picture, then until it is due, and sends it unless
+// the program has meanwhile.
+void CursesTerminal::flush_later() {
+  std::unique_lock<std::mutex> lock(mu_);
+  while (!stop_) {
+    if (!dirty_) {
+      sender_waiting_ = true;
+      wake_.wait(lock, [&] { return stop_ || dirty_; });
+      sender_waiting_ = false;
+      continue;
+    }
+    if (std::chrono::steady_clock::now() < due_) {
+      wake_.wait_until(lock, due_);
+      continue;
+    }
+    flush_locked();
+  }
+}
+
 void CursesTerminal::present(const uint8_t* video, int cursor_col, int cursor_row, CursorShape shape) {
+  std::lock_guard<std::mutex> lock(mu_);
   cursor_col = cursor_col < 0 ? 0 : cursor_col >= screen_cols ? screen_cols - 1 : cursor_col;
   cursor_row = cursor_row < 0 ? 0 : cursor_row >= screen_rows ? screen_rows - 1 : cursor_row;
   // The program shows its picture far more often than it changes it.
@@ -372,7 +426,10 @@ void CursesTerminal::present(const uint8_t* video, int cursor_col, int cursor_ro
     present_normal();
     return;
   }
-  draw();
+  if (too_small_ || dirty_) return;
+  dirty_ = true;
+  due_ = std::chrono::steady_clock::now() + present_delay;
+  if (sender_waiting_) wake_.notify_one();
 }
 
 // While the shell has the terminal, a picture goes onto its normal screen as
@@ -416,6 +473,7 @@ void CursesTerminal::check_size() {
   too_small_ = LINES < screen_rows || COLS < screen_cols;
   writer_.set_size(LINES, COLS);
   writer_.forget_screen();
+  dirty_ = false;  // the whole picture goes now
   if (too_small_) {
     show_too_small();
     return;
@@ -446,6 +504,7 @@ void CursesTerminal::take_decoded() {
     if (ev.unseen && ev.kind == KeyEvent::Kind::stroke) {
       auto now = std::chrono::steady_clock::now();
       if (now - last_bell_ >= bell_gap) {
+        std::lock_guard<std::mutex> lock(mu_);
         ::beep();
         last_bell_ = now;
       }
@@ -461,6 +520,7 @@ bool CursesTerminal::next_event(KeyEvent& ev, int timeout_ms) {
     return true;
   };
   if (hangup_requested()) return lost();
+  flush();
   const bool forever = timeout_ms < 0;
   const auto deadline = clock::now() + std::chrono::milliseconds(forever ? 0 : timeout_ms);
   for (;;) {
@@ -507,6 +567,7 @@ bool CursesTerminal::next_event(KeyEvent& ev, int timeout_ms) {
       char drain[64];
       while (::read(g_winch_pipe[0], drain, sizeof drain) > 0) {
       }
+      std::lock_guard<std::mutex> lock(mu_);
       if (!suspended_) check_size();
     }
     if (ready_.empty() && !forever && clock::now() >= deadline) return false;
@@ -516,6 +577,8 @@ bool CursesTerminal::next_event(KeyEvent& ev, int timeout_ms) {
 void CursesTerminal::bell() {
   auto now = std::chrono::steady_clock::now();
   if (now - last_bell_ < bell_gap) std::this_thread::sleep_for(bell_gap - (now - last_bell_));
+  std::lock_guard<std::mutex> lock(mu_);
+  flush_locked();  // the picture the bell belongs to
   if (!suspended_) ::beep();
   last_bell_ = std::chrono::steady_clock::now();
 }
@@ -533,7 +596,9 @@ void CursesTerminal::give_back() {
 }
 
 void CursesTerminal::suspend() {
+  std::lock_guard<std::mutex> lock(mu_);
   if (suspended_ || !open_) return;
+  flush_locked();
   give_back();
   g_active = 0;
   endwin();
@@ -541,6 +606,7 @@ void CursesTerminal::suspend() {
 }
 
 void CursesTerminal::resume() {
+  std::lock_guard<std::mutex> lock(mu_);
   if (!suspended_) return;
   suspended_ = false;
   take_modes();
@@ -548,13 +614,23 @@ void CursesTerminal::resume() {
 }
 
 void CursesTerminal::clear_normal() {
+  std::lock_guard<std::mutex> lock(mu_);
   if (!suspended_) return;
   write_all(cap("clear"));
 }
 
 void CursesTerminal::close() {
   if (!open_) return;
+  if (sender_.joinable()) {
+    {
+      std::lock_guard<std::mutex> lock(mu_);
+      stop_ = true;
+    }
+    wake_.notify_one();
+    sender_.join();
+  }
   if (!suspended_) {
+    flush();
     give_back();
     endwin();
   }
