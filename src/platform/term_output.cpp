@@ -24,20 +24,24 @@ bool sgr_params(std::string_view s, std::string_view& params) {
 // The strings one after the other, runs of plain SGR sequences joined into
 // one sequence with all their parameters.
 void append_joined(const std::string* const* parts, size_t n, std::string& out) {
-  bool open = false;
-  for (size_t i = 0; i < n; ++i) {
+  for (size_t i = 0; i < n;) {
     std::string_view p;
-    if (sgr_params(*parts[i], p)) {
-      out += open ? ";" : "\x1b[";
-      out += p;
-      open = true;
+    size_t j = i;
+    while (j < n && sgr_params(*parts[j], p)) ++j;
+    if (j - i < 2) {
+      out += *parts[i];
+      i = j > i ? j : i + 1;
       continue;
     }
-    if (open) out += 'm';
-    open = false;
-    out += *parts[i];
+    out += "\x1b[";
+    for (size_t k = i; k < j; ++k) {
+      sgr_params(*parts[k], p);
+      if (k > i) out += ';';
+      out += p;
+    }
+    out += 'm';
+    i = j;
   }
-  if (open) out += 'm';
 }
 
 size_t utf8_size(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }

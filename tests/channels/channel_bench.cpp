@@ -112,6 +112,15 @@ size_t bytes_for(test::PtyChild& p, const std::string& key) {
   p.clear_output();
   p.send(key);
   p.pump_quiet(150);
+  if (std::getenv("DUMP")) {
+    std::string e;
+    for (unsigned char c : p.output()) {
+      if (c == 0x1b) e += "\\E";
+      else if (c < 32 || c >= 127) { char b[8]; std::snprintf(b, sizeof b, "\\x%02x", c); e += b; }
+      else e += static_cast<char>(c);
+    }
+    std::fprintf(stderr, "[%s] %zu: %s\n", key == "\x1b[B" ? "down" : key.c_str() + (key[0] == 27), p.output().size(), e.c_str());
+  }
   return p.output().size();
 }
 

@@ -48,6 +48,11 @@ class PtyChild {
     vt_ = vterm_new(rows, cols);
     vterm_set_utf8(vt_, 1);
     screen_ = vterm_obtain_screen(vt_);
+    callbacks_.settermprop = [](VTermProp prop, VTermValue* val, void* self) {
+      if (prop == VTERM_PROP_CURSORVISIBLE) static_cast<PtyChild*>(self)->cursor_visible_ = val->boolean;
+      return 1;
+    };
+    vterm_screen_set_callbacks(screen_, &callbacks_, this);
     vterm_screen_reset(screen_, 1);
   }
 
@@ -137,6 +142,14 @@ class PtyChild {
     return c;
   }
 
+  // Where the terminal's cursor is, and whether it is shown.
+  VTermPos cursor() {
+    VTermPos p{};
+    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &p);
+    return p;
+  }
+  bool cursor_visible() const { return cursor_visible_; }
+
   std::string row_text(int row, int col, int n) {
     std::string s;
     for (int c = col; c < col + n; ++c) {
@@ -172,6 +185,8 @@ class PtyChild {
   bool exited_ = false;
   VTerm* vt_ = nullptr;
   VTermScreen* screen_ = nullptr;
+  VTermScreenCallbacks callbacks_{};
+  bool cursor_visible_ = true;
   std::string out_;
 };
 
