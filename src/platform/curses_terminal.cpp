@@ -188,7 +188,9 @@ TermStrings term_strings() {
   // A steady block, and back to the shape the user chose for the terminal
   // (which its "Se" would not give: that is a fixed shape too).
   t.block_on = cap("Ss", 2), t.block_off = cap("Ss", 0);
+  for (int n = 1; n <= screen_cols; ++n) t.ech[static_cast<size_t>(n)] = cap("ech", n);
   t.clear = cap("clear"), t.smam = cap("smam"), t.rmam = cap("rmam");
+  t.back_color_erase = tigetflag(const_cast<char*>("bce")) > 0;
   t.auto_margin = tigetflag(const_cast<char*>("am")) > 0;
   t.eat_newline_glitch = tigetflag(const_cast<char*>("xenl")) > 0;
   return t;
@@ -485,8 +487,10 @@ void CursesTerminal::show_too_small() {
   const TermStrings& t = writer_.strings();
   std::string out;
   writer_.set_form(cursor_hidden, out);
-  pen_change(t, nullptr, Pen{}, out);
+  const Pen plain{};
+  pen_change(t, nullptr, plain, out);
   out += t.clear;
+  pen_change(t, &plain, pens_[0x07], out);  // light grey on black, as the picture's text
   std::string l1 = "This window is " + std::to_string(COLS) + " x " + std::to_string(LINES) + ".";
   std::string l2 = "Please make it at least 80 x 25.";
   out += t.cup[0] + l1.substr(0, static_cast<size_t>(COLS));

@@ -223,6 +223,35 @@ void ScreenWriter::put_cell(int row, int col, const Cell& cell, std::string& out
   if (last_col) pos_known_ = false;
 }
 
+// Blank cells from (row, col) on, erased instead of written where that is
+// shorter: a space shows nothing of its foreground, bold or blink, so blanks
+// that differ only in those are one run. Returns the cells done, 0 for none.
+int ScreenWriter::erase_run(const Cell* cells, int row, int col, std::string& out) {
+  const size_t at = static_cast<size_t>(row * screen_cols);
+  const Cell& first = cells[at + static_cast<size_t>(col)];
+  constexpr uint8_t visible_on_blank = Pen::underline | Pen::reverse;
+  auto erasable = [&](const Cell& x) {
+    return x.glyph == U' ' && !(x.pen.flags & visible_on_blank) && x.pen.bg == first.pen.bg;
+  };
+  if (!erasable(first) || (!t_.back_color_erase && first.pen.bg >= 0)) return 0;
+  int end = col;
+  while (end < screen_cols && end < cols_ && erasable(cells[at + static_cast<size_t>(end)]) &&
+         !(front_valid_ && front_[at + static_cast<size_t>(end)] == cells[at + static_cast<size_t>(end)]))
+    ++end;
+  const int n = end - col;
+  const std::string& ech = t_.ech[static_cast<size_t>(n)];
+  if (ech.empty() || ech.size() >= static_cast<size_t>(n)) return 0;
+  move_to(row, col, out);
+  // The pen in force erases when it has the run's background and nothing
+  // that would show on a blank.
+  const bool pen_fits = pen_known_ && !(pen_.flags & visible_on_blank) &&
+                        (t_.back_color_erase ? pen_.bg == first.pen.bg : pen_.bg < 0);
+  if (!pen_fits) set_pen(first.pen, out);
+  out += ech;
+  for (int c = col; c < end; ++c) front_[at + static_cast<size_t>(c)] = cells[at + static_cast<size_t>(c)];
+  return n;
+}
+
 void ScreenWriter::set_form(int form, std::string& out) {
   if (form == form_) return;
   // A real block where the terminal can set the cursor's shape, and back
@@ -247,9 +276,14 @@ void ScreenWriter::update(const Cell* cells, int col, int row, int form, std::st
   for (int r = 0; r < screen_rows; ++r) {
     const size_t at = static_cast<size_t>(r * screen_cols);
     if (front_valid_ && std::memcmp(&front_[at], &cells[at], sizeof(Cell) * screen_cols) == 0) continue;
-    for (int c = 0; c < screen_cols; ++c)
-      if (!front_valid_ || !(front_[at + static_cast<size_t>(c)] == cells[at + static_cast<size_t>(c)]))
-        put_cell(r, c, cells[at + static_cast<size_t>(c)], out);
+    for (int c = 0; c < screen_cols; ++c) {
+      if (front_valid_ && front_[at + static_cast<size_t>(c)] == cells[at + static_cast<size_t>(c)]) continue;
+      if (int erased = erase_run(cells, r, c, out); erased > 0) {
+        c += erased - 1;
+        continue;
+      }
+      put_cell(r, c, cells[at + static_cast<size_t>(c)], out);
+    }
   }
   front_valid_ = true;
   if (form != cursor_hidden) {

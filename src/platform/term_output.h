@@ -42,8 +42,10 @@ struct TermStrings {
   std::array<std::string, 16> sgr;  // sgr with the attributes of Pen's flags
   std::array<std::string, 16> setaf, setab;
   std::string civis, cnorm, cvvis, block_on, block_off;
+  std::array<std::string, screen_cols + 1> ech;  // erase so many cells, by count
   std::string clear, smam, rmam;
   bool auto_margin = false, eat_newline_glitch = false;
+  bool back_color_erase = false;  // erased cells take the background in force
 };
 
 void append_utf8(std::string& out, char32_t c);
@@ -84,6 +86,7 @@ class ScreenWriter {
   size_t rewrite_cost(int row, int from, int to, size_t limit) const;
   void set_pen(const Pen& pen, std::string& out);
   void put_cell(int row, int col, const Cell& cell, std::string& out);
+  int erase_run(const Cell* cells, int row, int col, std::string& out);
 
   TermStrings t_;
   int rows_ = screen_rows, cols_ = screen_cols;

@@ -7,7 +7,8 @@
 // typed character (the first of a field and one after it), one page (PgDn)
 // and, on a Full set, one group (F7); and the program's CPU per key for a
 // stream of 10,000 Down and Up keys.
-//   channels_bench [keys for the CPU figure, default 10000]
+//   channels_bench [--show-bytes] [keys for the CPU figure, default 10000]
+// --show-bytes prints the bytes of every key measured.
 #include <unistd.h>
 
 #include <algorithm>
@@ -106,21 +107,30 @@ bool wait_text(test::PtyChild& p, const std::string& text) {
   return false;
 }
 
+bool show_bytes = false;
+
+// Bytes as C would write them.
+std::string escaped(const std::string& bytes) {
+  std::string e;
+  for (unsigned char c : bytes) {
+    if (c >= 0x20 && c < 0x7F && c != '\\') {
+      e += static_cast<char>(c);
+    } else {
+      char b[8];
+      std::snprintf(b, sizeof b, c == 0x1B ? "\\E" : "\\x%02x", c);
+      e += b;
+    }
+  }
+  return e;
+}
+
 // Bytes sent for one key, the screen settled before and after.
 size_t bytes_for(test::PtyChild& p, const std::string& key) {
   p.pump_quiet(100);
   p.clear_output();
   p.send(key);
   p.pump_quiet(150);
-  if (std::getenv("DUMP")) {
-    std::string e;
-    for (unsigned char c : p.output()) {
-      if (c == 0x1b) e += "\\E";
-      else if (c < 32 || c >= 127) { char b[8]; std::snprintf(b, sizeof b, "\\x%02x", c); e += b; }
-      else e += static_cast<char>(c);
-    }
-    std::fprintf(stderr, "[%s] %zu: %s\n", key == "\x1b[B" ? "down" : key.c_str() + (key[0] == 27), p.output().size(), e.c_str());
-  }
+  if (show_bytes) std::printf("  %s: %s\n", escaped(key).c_str(), escaped(p.output()).c_str());
   return p.output().size();
 }
 
@@ -208,7 +218,11 @@ void measure_set(test::PtyChild& p, const char* name, bool full, int cpu_keys) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int cpu_keys = argc > 1 ? std::atoi(argv[1]) : 10000;
+  int cpu_keys = 10000;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--show-bytes") show_bytes = true;
+    else cpu_keys = std::max(1, std::atoi(argv[i]));
+  }
   char tmpl[] = "/tmp/marlo-chbench-XXXXXX";
   if (!mkdtemp(tmpl)) return 1;
   fs::path dir = tmpl;

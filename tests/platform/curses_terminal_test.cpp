@@ -313,7 +313,8 @@ TEST(CursesTerminal, CursorShapes) {
   }
 }
 
-// Every cell of the terminal as the colour picture v shows it.
+// Every cell of the terminal as the colour picture v shows it (of a blank,
+// only its background shows).
 void expect_picture(PtyChild& child, const uint8_t* v, const std::string& when) {
   for (int r = 0; r < screen_rows; ++r)
     for (int c = 0; c < screen_cols; ++c) {
@@ -321,8 +322,9 @@ void expect_picture(PtyChild& child, const uint8_t* v, const std::string& when) 
       VTermScreenCell x = child.cell(r, c);
       uint32_t got = x.chars[0] == 0 ? ' ' : x.chars[0];
       ASSERT_EQ(got, static_cast<uint32_t>(cp437_unicode[ch])) << when << " row " << r << " col " << c;
-      ASSERT_EQ(indexed(x.fg), curses_color(attr & 15)) << when << " row " << r << " col " << c;
       ASSERT_EQ(indexed(x.bg), curses_color((attr >> 4) & 7)) << when << " row " << r << " col " << c;
+      if (got == ' ') continue;
+      ASSERT_EQ(indexed(x.fg), curses_color(attr & 15)) << when << " row " << r << " col " << c;
       ASSERT_EQ(static_cast<bool>(x.attrs.blink), (attr & 0x80) != 0) << when << " row " << r << " col " << c;
     }
 }

@@ -54,6 +54,8 @@ TermStrings strings(Kind kind) {
     if (r > 0) t.cuu[static_cast<size_t>(r)] = csi("\x1b[%dA", r), t.cud[static_cast<size_t>(r)] = csi("\x1b[%dB", r);
   }
   t.cuf1 = "\x1b[C", t.cub1 = "\b", t.cuu1 = "\x1b[A", t.cr = "\r";
+  for (int n = 1; n <= screen_cols; ++n) t.ech[static_cast<size_t>(n)] = csi("\x1b[%dX", n);
+  t.back_color_erase = true;
   t.bold = "\x1b[1m", t.blink = "\x1b[5m", t.smul = "\x1b[4m", t.rmul = "\x1b[24m", t.rev = "\x1b[7m";
   return t;
 }
@@ -87,7 +89,7 @@ TEST_P(ScreenWriterPictures, EveryUpdateEndsAsThePicture) {
   // Few pens and glyphs, so that runs and gaps of equal cells come up.
   const Pen pens[] = {{7, 0, 0}, {15, 1, 0}, {0, 7, 0}, {14, 4, Pen::blink},     {-1, -1, Pen::bold},
                       {-1, -1, 0}, {-1, -1, Pen::underline | Pen::reverse}, {3, 6, Pen::underline}};
-  const char32_t glyphs[] = {U' ', U'A', U'0', U'\u2550', U'\u00e9', U'\u2591'};
+  const char32_t glyphs[] = {U' ', U'A', U' ', U'\u2550', U'\u00e9', U' '};
   std::vector<Cell> cells(screen_rows * screen_cols);
   uint32_t seed = 7;
   auto next = [&](uint32_t n) {
@@ -96,9 +98,16 @@ TEST_P(ScreenWriterPictures, EveryUpdateEndsAsThePicture) {
   };
   for (Cell& c : cells) c = Cell{glyphs[next(6)], pens[next(8)]};
   for (int step = 0; step < 300; ++step) {
-    // A few cells, a stretch of a row, or a row in a new pen.
+    // A few cells, a stretch of a row, a row in a new pen, or a stretch
+    // made blank.
     int row = static_cast<int>(next(screen_rows));
-    switch (next(3)) {
+    switch (next(4)) {
+      case 3: {
+        const Pen p = pens[next(8)];
+        for (int c = static_cast<int>(next(screen_cols)), n = static_cast<int>(next(30)); c < screen_cols && n > 0; ++c, --n)
+          cells[static_cast<size_t>(row * screen_cols + c)] = Cell{U' ', p};
+        break;
+      }
       case 0:
         for (int i = 0; i < 4; ++i) cells[next(screen_rows * screen_cols)] = Cell{glyphs[next(6)], pens[next(8)]};
         break;
@@ -126,12 +135,15 @@ TEST_P(ScreenWriterPictures, EveryUpdateEndsAsThePicture) {
         std::string at = std::string(k.name) + " step " + std::to_string(step) + " row " + std::to_string(r) +
                          " col " + std::to_string(c);
         ASSERT_EQ(x.chars[0] == 0 ? U' ' : x.chars[0], static_cast<uint32_t>(want.glyph)) << at;
-        ASSERT_EQ(colour(x.fg, true), want.pen.fg) << at;
         ASSERT_EQ(colour(x.bg, false), want.pen.bg) << at;
-        ASSERT_EQ(static_cast<bool>(x.attrs.bold), (want.pen.flags & Pen::bold) != 0) << at;
-        ASSERT_EQ(static_cast<bool>(x.attrs.blink), (want.pen.flags & Pen::blink) != 0) << at;
         ASSERT_EQ(static_cast<bool>(x.attrs.underline), (want.pen.flags & Pen::underline) != 0) << at;
         ASSERT_EQ(static_cast<bool>(x.attrs.reverse), (want.pen.flags & Pen::reverse) != 0) << at;
+        // Of a blank, its foreground, bold and blink do not show (and an
+        // erased cell may not have them).
+        if (want.glyph == U' ') continue;
+        ASSERT_EQ(colour(x.fg, true), want.pen.fg) << at;
+        ASSERT_EQ(static_cast<bool>(x.attrs.bold), (want.pen.flags & Pen::bold) != 0) << at;
+        ASSERT_EQ(static_cast<bool>(x.attrs.blink), (want.pen.flags & Pen::blink) != 0) << at;
       }
     if (form != cursor_hidden) {
       VTermPos p{};
