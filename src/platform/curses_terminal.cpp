@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -306,8 +307,14 @@ bool CursesTerminal::open(std::string& error) {
     std::atexit(restore_now);
   }
   check_size();
+  // Signals stay with the program's own thread, as they were before the
+  // sender: it starts with all of them blocked.
+  sigset_t all, was;
+  sigfillset(&all);
+  ::pthread_sigmask(SIG_BLOCK, &all, &was);
   stop_ = false;
   sender_ = std::thread([this] { flush_later(); });
+  ::pthread_sigmask(SIG_SETMASK, &was, nullptr);
   return true;
 }
 

@@ -1,5 +1,6 @@
 // The real terminal back end on a pseudo-terminal, read back through libvterm.
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <chrono>
@@ -402,6 +403,24 @@ TEST(CursesTerminal, AnUpdateSendsWhatChangedAndLeavesTheCursorAndOtherAttribute
   }
   child.send("q");
   EXPECT_NE(child.wait_exit(), -1);
+}
+
+// A program that presents its picture and then waits for something else (a
+// radio, a printer) rather than a key still gets it shown.
+TEST(CursesTerminal, APictureReachesTheTerminalWhileTheProgramIsBusyElsewhere) {
+  PtyChild child(25, 80, [] {
+    Config cfg;
+    std::string error;
+    auto term = open_terminal(cfg, error);
+    if (!term) ::_exit(3);
+    static uint8_t v[video_bytes];
+    test_picture(v);
+    term->present(v, 0, 0, CursorShape{0x0F, 0x00});
+    ::poll(nullptr, 0, 60000);  // ended by the test
+    ::_exit(0);
+  });
+  EXPECT_TRUE(child.pump_until([&] { return child.cell(24, 79).chars[0] == 'Z'; })) << "no picture";
+  EXPECT_EQ(child.row_text(11, 45, 5), "MARLO");
 }
 
 TEST(CursesTerminal, RepeatedBellsAreSpacedToBeHeard) {
