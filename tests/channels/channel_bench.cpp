@@ -47,9 +47,7 @@ void program_channels(int count, bool names) {
     c.tone_encode = sx_word(1000 + ch % 10 * 50);
     c.scan_del = 0;
     if (names) {
-      char name[16];
-      std::snprintf(name, sizeof name, "FLEET %03d", ch + 1);
-      set_field(c.channel_name, name);
+      set_field(c.channel_name, "FLEET " + std::to_string(1000 + ch).substr(1));
     }
   }
 }

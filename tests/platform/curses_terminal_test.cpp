@@ -314,6 +314,17 @@ TEST(CursesTerminal, CursorShapes) {
   }
 }
 
+// In the child: the back end opened and the test picture presented in v.
+std::unique_ptr<Terminal> open_with_test_picture(uint8_t* v, int col, int row, CursorShape shape) {
+  Config cfg;
+  std::string error;
+  auto term = open_terminal(cfg, error);
+  if (!term) ::_exit(3);
+  test_picture(v);
+  term->present(v, col, row, shape);
+  return term;
+}
+
 // Every cell of the terminal as the colour picture v shows it (of a blank,
 // only its background shows).
 void expect_picture(PtyChild& child, const uint8_t* v, const std::string& when) {
@@ -353,13 +364,8 @@ TEST(CursesTerminal, AnUpdateSendsWhatChangedAndLeavesTheCursorAndOtherAttribute
   // sequence, so the test has the normal cursor.)
   const CursorShape shown{0x06, 0x07};
   PtyChild child(25, 80, [shown] {
-    Config cfg;
-    std::string error;
-    auto term = open_terminal(cfg, error);
-    if (!term) ::_exit(3);
     static uint8_t v[video_bytes];
-    test_picture(v);
-    term->present(v, 5, 20, shown);
+    auto term = open_with_test_picture(v, 5, 20, shown);
     KeyEvent ev;
     for (;;) {
       if (!term->next_event(ev, -1) || ev.kind != KeyEvent::Kind::stroke) continue;
@@ -409,13 +415,8 @@ TEST(CursesTerminal, AnUpdateSendsWhatChangedAndLeavesTheCursorAndOtherAttribute
 // radio, a printer) rather than a key still gets it shown.
 TEST(CursesTerminal, APictureReachesTheTerminalWhileTheProgramIsBusyElsewhere) {
   PtyChild child(25, 80, [] {
-    Config cfg;
-    std::string error;
-    auto term = open_terminal(cfg, error);
-    if (!term) ::_exit(3);
     static uint8_t v[video_bytes];
-    test_picture(v);
-    term->present(v, 0, 0, CursorShape{0x0F, 0x00});
+    auto term = open_with_test_picture(v, 0, 0, CursorShape{0x0F, 0x00});
     ::poll(nullptr, 0, 60000);  // ended by the test
     ::_exit(0);
   });
