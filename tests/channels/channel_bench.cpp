@@ -47,7 +47,7 @@ void program_channels(int count, bool names) {
     c.tone_encode = sx_word(1000 + ch % 10 * 50);
     c.scan_del = 0;
     if (names) {
-      set_field(c.channel_name, "FLEET " + std::to_string(1000 + ch).substr(1));
+      set_field(c.channel_name, "FLEET " + std::to_string(1001 + ch).substr(1));
     }
   }
 }
