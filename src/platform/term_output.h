@@ -69,8 +69,6 @@ class ScreenWriter {
   void forget_screen();
   // The cursor's form is unknown too (the terminal was given back between).
   void forget_cursor() { form_ = cursor_unknown; }
-  // The cursor's form set from outside (the message of a small window).
-  void set_cursor_form(int form) { form_ = form; }
   int cursor_form() const { return form_; }
   const TermStrings& strings() const { return t_; }
 
