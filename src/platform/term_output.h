@@ -48,8 +48,6 @@ struct TermStrings {
   bool back_color_erase = false;  // erased cells take the background in force
 };
 
-void append_utf8(std::string& out, char32_t c);
-
 // Appends the bytes that change the terminal's attributes and colours from
 // *was (nullptr: unknown) to pen: only what differs where the terminal has
 // a way to change that alone, else a reset (sgr0) and what pen needs.
