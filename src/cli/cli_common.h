@@ -1,6 +1,7 @@
 #pragma once
 // What the subcommands share: loading a data file with the message the
-// user sees when it is refused, writing an output, naming the ports.
+// user sees when it is refused, writing an output, naming the ports, and
+// the messages --quiet and --verbose choose between.
 #include <string>
 
 #include "cli/cli.h"
@@ -11,14 +12,33 @@ namespace marlo {
 // "marlo: what: why" on stderr; returns exit_bad_input.
 int bad_input(const std::string& what, const std::string& why);
 
-// Loads a data file; on failure the message is on stderr already.
-bool load_or_complain(const std::string& path, RadioSet& set);
+// A path as messages name it: "standard input" for "-".
+std::string input_name(const std::string& path);
+std::string output_name(const std::string& path);
 
-// Writes text to path (atomically), or to standard output when path is empty.
-// False after the message is on stderr.
-bool write_output(const std::string& path, const std::string& text);
+// Loads a data file, or standard input for "-" (which needs --ext or
+// --model); on failure the message is on stderr already.
+bool load_or_complain(const CliOptions& o, const std::string& path, RadioSet& set);
 
-// Reads a text input file (at most 4 MB); false after the message.
+// What a command writes: text, or a data file's bytes (never written to a terminal).
+enum class OutputKind { text, data_file };
+
+// True after the message when path is standard output and that is a
+// terminal: a data file's bytes would garble it.
+bool data_to_terminal(const std::string& path);
+
+// Writes to path (atomically), or to standard output when path is empty or
+// "-". False after the message is on stderr.
+bool write_output(const CliOptions& o, const std::string& path, const std::string& bytes,
+                  OutputKind kind = OutputKind::text);
+
+// The data file -o names for a set: "-" as it is; the model's extension
+// added when it has none. False after the message when the path is a
+// directory (a file beside or inside it would not be what was asked for).
+bool data_output_path(const std::string& given, const EditData& d, std::string& path);
+
+// Reads a text input file (at most 4 MB), or standard input for "-"; false
+// after the message.
 bool read_input(const std::string& path, std::string& text);
 
 // Extensions equal but for case.
@@ -27,5 +47,10 @@ bool same_ext(const std::string& a, const std::string& b);
 // The device a --port names: COM1 and COM2 as the configuration sets them,
 // anything else as given.
 std::string port_device(const std::string& port, const Config* cfg);
+
+// A command's listing or table on standard output; nothing with --quiet.
+void print_result(const CliOptions& o, const std::string& text);
+// "marlo: text" on stderr with --verbose only.
+void note(const CliOptions& o, const std::string& text);
 
 }  // namespace marlo
