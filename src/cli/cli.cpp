@@ -29,21 +29,17 @@ CommandHook cli_commands(CliOptions& o) {
                 examples);
       s->callback([&o, name] { o.command = name; });
       s->add_flag("--quiet,-q", o.quiet, "no listing, table or progress: only errors and warnings (on stderr)");
-      s->add_flag("--verbose,-v", o.verbose, "say on stderr what is read, written and opened")->excludes("--quiet");
+      s->add_flag("--verbose,-v", o.verbose, "say on stderr what is read, written and opened");
       return s;
     };
     auto json = [&](CLI::App* s) {
-      s->add_flag("--json", o.json, "one JSON document on standard output instead of the text (README: JSON)")
-          ->excludes("--quiet");
+      s->add_flag("--json", o.json, "one JSON document on standard output instead of the text (see marlo(1))");
     };
     // A data file may be "-", standard input, whose name cannot tell its model.
     auto stdin_model = [&](CLI::App* s) {
-      CLI::Option* ext =
-          s->add_option("--ext", o.ext, "extension of a data file read from standard input (-), as .F14")
-              ->type_name("EXT");
+      s->add_option("--ext", o.ext, "extension of a data file read from standard input (-), as .F14")->type_name("EXT");
       s->add_option("--model", o.model, "the same by the model's name, as info shows it: \"Full 160ch UHF\"")
-          ->type_name("MODEL")
-          ->excludes(ext);
+          ->type_name("MODEL");
     };
     auto ports = [&](CLI::App* s) {
       s->add_option("--port,-p", o.ports,
@@ -167,6 +163,12 @@ int cli_run(const CliOptions& o) {
       {"export-csv", cli_export_csv}, {"import-csv", cli_import_csv}, {"read", cli_read}, {"write", cli_write},
       {"verify", cli_verify}, {"ports", cli_ports}, {"report", cli_report}, {"completion", cli_completion},
   };
+  auto both = [&](const char* a, const char* b) {
+    return bad_input(o.command, std::string(a) + " and " + b + " cannot be given together");
+  };
+  if (o.quiet && o.verbose) return both("--quiet", "--verbose");
+  if (o.quiet && o.json) return both("--quiet", "--json");
+  if (!o.ext.empty() && !o.model.empty()) return both("--ext", "--model");
   for (const Entry& e : commands)
     if (o.command == e.name) return e.run(o);
   return bad_input("marlo", "unknown command " + o.command);
