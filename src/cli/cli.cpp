@@ -19,14 +19,16 @@ CommandHook cli_commands(CliOptions& o) {
                "  exit status 0 done, 1 differences found, 2 bad input, 3 radio or port failure\n"
                "\nExamples:\n"
                "  marlo --com1 /dev/ttyUSB0   the full-screen program, COM1 on a USB cable\n"
-               "  marlo info FLEET.F14        what a data file holds\n");
+               "  marlo info FLEET.F14        what a data file holds");
     // Every command: its exit status and examples at the end of its help,
     // --quiet and --verbose.
     auto sub = [&](const char* name, const char* about, const char* examples) {
       CLI::App* s = app.add_subcommand(name, about);
-      s->footer(std::string("Exit status: 0 done, 1 differences found, 2 bad input, 3 radio or port failure.\n\n"
-                            "Examples:\n") +
-                examples);
+      std::string footer = std::string("Exit status: 0 done, 1 differences found, 2 bad input, 3 radio or port "
+                                       "failure.\n\nExamples:\n") +
+                           examples;
+      footer.pop_back();  // the help's own line end follows
+      s->footer(footer);
       s->callback([&o, name] { o.command = name; });
       s->add_flag("--quiet,-q", o.quiet, "no listing, table or progress: only errors and warnings (on stderr)");
       s->add_flag("--verbose,-v", o.verbose, "say on stderr what is read, written and opened");

@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <random>
 #include <thread>
@@ -27,32 +29,70 @@ std::string drain(int fd) {
 
 }  // namespace
 
-Ran run_marlo(const std::vector<std::string>& args) {
-  std::vector<std::string> all{MARLO_BIN};
-  all.insert(all.end(), args.begin(), args.end());
+Ran run_program(const std::vector<std::string>& command, const std::string* input) {
+  std::vector<std::string> all = command;
   std::vector<char*> argv;
   for (auto& a : all) argv.push_back(a.data());
   argv.push_back(nullptr);
-  int out[2], err[2];
+  int out[2], err[2], in[2] = {-1, -1};
   Ran r;
   if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return r;
+  if (input && pipe2(in, O_CLOEXEC) != 0) return r;
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_adddup2(&fa, out[1], 1);
   posix_spawn_file_actions_adddup2(&fa, err[1], 2);
+  if (input) posix_spawn_file_actions_adddup2(&fa, in[0], 0);
+  // A program that ends before it has read all its input must not end this
+  // one with SIGPIPE; the program itself gets the usual disposition.
+  std::signal(SIGPIPE, SIG_IGN);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t pipe_signal;
+  sigemptyset(&pipe_signal);
+  sigaddset(&pipe_signal, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attr, &pipe_signal);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
   pid_t pid = -1;
-  int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+  int rc = posix_spawnp(&pid, argv[0], &fa, &attr, argv.data(), environ);
+  posix_spawnattr_destroy(&attr);
   posix_spawn_file_actions_destroy(&fa);
   close(out[1]);
   close(err[1]);
-  if (rc != 0) return r;
+  if (input) close(in[0]);
+  if (rc != 0) {
+    if (input) close(in[1]);
+    close(out[0]);
+    close(err[0]);
+    return r;
+  }
+  // The input is written while the output is read: either may fill its pipe.
+  std::thread feed;
+  if (input)
+    feed = std::thread([&] {
+      size_t done = 0;
+      while (done < input->size()) {
+        ssize_t n = write(in[1], input->data() + done, input->size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;  // the program ended without reading it all
+        done += static_cast<size_t>(n);
+      }
+      close(in[1]);
+    });
   std::thread t([&] { r.err = drain(err[0]); });
   r.out = drain(out[0]);
   t.join();
+  if (feed.joinable()) feed.join();
   int status = 0;
   waitpid(pid, &status, 0);
   r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
+}
+
+Ran run_marlo(const std::vector<std::string>& args, const std::string* input) {
+  std::vector<std::string> all{MARLO_BIN};
+  all.insert(all.end(), args.begin(), args.end());
+  return run_program(all, input);
 }
 
 std::string file_bytes(const EditData& d) {
