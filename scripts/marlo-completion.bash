@@ -42,20 +42,20 @@ _marlo() {
         --ext) _marlo_exts; return ;;
         --model) _marlo_models; return ;;
       esac
-      if [[ $cur == -* ]]; then _marlo_words $'-h\n--help\n-q\n--quiet\n-v\n--verbose\n--json\n--ext\n--model'; else _marlo_files; fi ;;
+      if [[ $cur == -* ]]; then _marlo_words $'-h\n--help\n-q\n--quiet\n-v\n--verbose\n--ext\n--model\n--json'; else _marlo_files; fi ;;
     diff)
       case $prev in
         --ext) _marlo_exts; return ;;
         --model) _marlo_models; return ;;
       esac
-      if [[ $cur == -* ]]; then _marlo_words $'-h\n--help\n-q\n--quiet\n-v\n--verbose\n--json\n--ext\n--model'; else _marlo_files; fi ;;
+      if [[ $cur == -* ]]; then _marlo_words $'-h\n--help\n-q\n--quiet\n-v\n--verbose\n--ext\n--model\n--json'; else _marlo_files; fi ;;
     export)
       case $prev in
-        -o|--output) _marlo_files; return ;;
         --ext) _marlo_exts; return ;;
         --model) _marlo_models; return ;;
+        -o|--output) _marlo_files; return ;;
       esac
-      if [[ $cur == -* ]]; then _marlo_words $'-h\n--help\n-q\n--quiet\n-v\n--verbose\n-o\n--output\n--ext\n--model'; else _marlo_files; fi ;;
+      if [[ $cur == -* ]]; then _marlo_words $'-h\n--help\n-q\n--quiet\n-v\n--verbose\n--ext\n--model\n-o\n--output'; else _marlo_files; fi ;;
     import)
       case $prev in
         -o|--output) _marlo_files; return ;;
@@ -63,18 +63,18 @@ _marlo() {
       if [[ $cur == -* ]]; then _marlo_words $'-h\n--help\n-q\n--quiet\n-v\n--verbose\n-o\n--output'; else _marlo_files; fi ;;
     export-csv)
       case $prev in
-        -o|--output) _marlo_files; return ;;
         --ext) _marlo_exts; return ;;
         --model) _marlo_models; return ;;
+        -o|--output) _marlo_files; return ;;
       esac
-      if [[ $cur == -* ]]; then _marlo_words $'-h\n--help\n-q\n--quiet\n-v\n--verbose\n-o\n--output\n--ext\n--model'; else _marlo_files; fi ;;
+      if [[ $cur == -* ]]; then _marlo_words $'-h\n--help\n-q\n--quiet\n-v\n--verbose\n--ext\n--model\n-o\n--output'; else _marlo_files; fi ;;
     import-csv)
       case $prev in
-        -o|--output) _marlo_files; return ;;
         --ext) _marlo_exts; return ;;
         --model) _marlo_models; return ;;
+        -o|--output) _marlo_files; return ;;
       esac
-      if [[ $cur == -* ]]; then _marlo_words $'-h\n--help\n-q\n--quiet\n-v\n--verbose\n-o\n--output\n--ext\n--model'; else _marlo_files; fi ;;
+      if [[ $cur == -* ]]; then _marlo_words $'-h\n--help\n-q\n--quiet\n-v\n--verbose\n--ext\n--model\n-o\n--output'; else _marlo_files; fi ;;
     read)
       case $prev in
         -p|--port) _marlo_ports; return ;;
@@ -84,31 +84,31 @@ _marlo() {
       if [[ $cur == -* ]]; then _marlo_words $'-h\n--help\n-q\n--quiet\n-v\n--verbose\n-p\n--port\n--trace\n-o\n--output\n--json'; else _marlo_files; fi ;;
     write)
       case $prev in
-        -p|--port) _marlo_ports; return ;;
-        --trace) _marlo_files; return ;;
         --ext) _marlo_exts; return ;;
         --model) _marlo_models; return ;;
+        -p|--port) _marlo_ports; return ;;
+        --trace) _marlo_files; return ;;
       esac
-      if [[ $cur == -* ]]; then _marlo_words $'-h\n--help\n-q\n--quiet\n-v\n--verbose\n-p\n--port\n--trace\n--force\n--json\n--ext\n--model'; else _marlo_files; fi ;;
+      if [[ $cur == -* ]]; then _marlo_words $'-h\n--help\n-q\n--quiet\n-v\n--verbose\n--ext\n--model\n-p\n--port\n--trace\n--force\n--json'; else _marlo_files; fi ;;
     verify)
       case $prev in
-        -p|--port) _marlo_ports; return ;;
-        --trace) _marlo_files; return ;;
         --ext) _marlo_exts; return ;;
         --model) _marlo_models; return ;;
+        -p|--port) _marlo_ports; return ;;
+        --trace) _marlo_files; return ;;
       esac
-      if [[ $cur == -* ]]; then _marlo_words $'-h\n--help\n-q\n--quiet\n-v\n--verbose\n-p\n--port\n--trace\n--json\n--ext\n--model'; else _marlo_files; fi ;;
+      if [[ $cur == -* ]]; then _marlo_words $'-h\n--help\n-q\n--quiet\n-v\n--verbose\n--ext\n--model\n-p\n--port\n--trace\n--json'; else _marlo_files; fi ;;
     ports)
       case $prev in
       esac
       if [[ $cur == -* ]]; then _marlo_words $'-h\n--help\n-q\n--quiet\n-v\n--verbose\n--json'; else _marlo_files; fi ;;
     report)
       case $prev in
-        -o|--output) _marlo_files; return ;;
         --ext) _marlo_exts; return ;;
         --model) _marlo_models; return ;;
+        -o|--output) _marlo_files; return ;;
       esac
-      if [[ $cur == -* ]]; then _marlo_words $'-h\n--help\n-q\n--quiet\n-v\n--verbose\n-o\n--output\n--ext\n--model'; else _marlo_files; fi ;;
+      if [[ $cur == -* ]]; then _marlo_words $'-h\n--help\n-q\n--quiet\n-v\n--verbose\n--ext\n--model\n-o\n--output'; else _marlo_files; fi ;;
     completion)
       case $prev in
       esac

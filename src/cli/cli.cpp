@@ -37,11 +37,17 @@ CommandHook cli_commands(CliOptions& o) {
     auto json = [&](CLI::App* s) {
       s->add_flag("--json", o.json, "one JSON document on standard output instead of the text (see marlo(1))");
     };
-    // A data file may be "-", standard input, whose name cannot tell its model.
-    auto stdin_model = [&](CLI::App* s) {
+    // The data files a command reads; "-" is standard input, whose name
+    // cannot tell the model.
+    auto data_files = [&](CLI::App* s, const char* name, int count, const char* what) {
+      s->add_option(name, o.inputs, what)->required()->expected(count);
       s->add_option("--ext", o.ext, "extension of a data file read from standard input (-), as .F14")->type_name("EXT");
       s->add_option("--model", o.model, "the same by the model's name, as info shows it: \"Full 160ch UHF\"")
           ->type_name("MODEL");
+    };
+    const char* const data_file = "data file (- for standard input)";
+    auto output = [&](CLI::App* s, const char* type, const char* what) {
+      return s->add_option("-o,--output", o.output, what)->type_name(type);
     };
     auto ports = [&](CLI::App* s) {
       s->add_option("--port,-p", o.ports,
@@ -54,79 +60,61 @@ CommandHook cli_commands(CliOptions& o) {
     CLI::App* s = sub("info", "Show a data file: model, bands, IF and every programmed channel",
                       "  marlo info FLEET.F14\n"
                       "  marlo info --json FLEET.F14 | jq -r '.channels[].receive'\n");
-    s->add_option("FILE", o.inputs, "data file (- for standard input)")->required()->expected(1);
+    data_files(s, "FILE", 1, data_file);
     json(s);
-    stdin_model(s);
 
     s = sub("diff", "Show the differences between two data files, field by field (exit 1 when they differ)",
             "  marlo diff OLD.F14 NEW.F14\n"
             "  marlo read --port COM1 -o - | marlo diff --ext .F14 FLEET.F14 -\n");
-    s->add_option("FILES", o.inputs, "the two data files A B (one may be - for standard input)")
-        ->required()
-        ->expected(2);
+    data_files(s, "FILES", 2, "the two data files A B (one may be - for standard input)");
     json(s);
-    stdin_model(s);
 
     s = sub("export", "Write a data file as a readable text file (TOML)",
             "  marlo export FLEET.F14 -o fleet.toml\n"
             "  marlo export FLEET.F14 | sed s/451.02500/451.05000/ | marlo import - -o NEW\n");
-    s->add_option("FILE", o.inputs, "data file (- for standard input)")->required()->expected(1);
-    s->add_option("-o,--output", o.output, "text file to write (default or -: standard output)")->type_name("TEXT");
-    stdin_model(s);
+    data_files(s, "FILE", 1, data_file);
+    output(s, "TEXT", "text file to write (default or -: standard output)");
 
     s = sub("import", "Build a data file from its text file, checking every value",
             "  marlo import fleet.toml -o FLEET\n"
             "  marlo export OLD.F14 | marlo import - -o - > SAME.F14\n");
     s->add_option("TEXT", o.inputs, "text file written by export (- for standard input)")->required()->expected(1);
-    s->add_option("-o,--output", o.output,
-                  "data file to write (the extension is added when it has none; -: standard output)")
-        ->type_name("FILE")
-        ->required();
+    output(s, "FILE", "data file to write (the extension is added when it has none; -: standard output)")->required();
 
     s = sub("export-csv", "Write the channel table of a data file as CSV",
             "  marlo export-csv FLEET.F14 -o fleet.csv\n");
-    s->add_option("FILE", o.inputs, "data file (- for standard input)")->required()->expected(1);
-    s->add_option("-o,--output", o.output, "CSV file to write (default or -: standard output)")->type_name("CSV");
-    stdin_model(s);
+    data_files(s, "FILE", 1, data_file);
+    output(s, "CSV", "CSV file to write (default or -: standard output)");
 
     s = sub("import-csv", "Replace the channels of a data file with those of a CSV file",
             "  marlo import-csv fleet.csv FLEET.F14 -o NEW.F14\n"
             "  marlo import-csv - FLEET.F14 < fleet.csv\n");
-    s->add_option("FILES", o.inputs, "the CSV file and the data file (CSV FILE; one may be - for standard input)")
-        ->required()
-        ->expected(2);
-    s->add_option("-o,--output", o.output,
-                  "write the result here instead of over FILE (-: standard output, the default when FILE is -)")
-        ->type_name("FILE");
-    stdin_model(s);
+    data_files(s, "FILES", 2, "the CSV file and the data file (CSV FILE; one may be - for standard input)");
+    output(s, "FILE", "write the result here instead of over FILE (-: standard output, the default when FILE is -)");
 
     s = sub("read", "Read radios into data files",
             "  marlo read --port /dev/ttyUSB0 -o FLEET\n"
             "  marlo read --port /dev/ttyUSB0 --port /dev/ttyUSB1 -o fleet/\n");
     ports(s);
-    s->add_option("-o,--output", o.output,
-                  "data file (the extension is added when it has none; -: standard output); a directory with "
-                  "several ports")
-        ->type_name("FILE|DIR")
+    output(s, "FILE|DIR",
+           "data file (the extension is added when it has none; -: standard output); a directory with several ports")
         ->required();
     json(s);
 
     s = sub("write", "Write a data file to radios",
             "  marlo write FLEET.F14 --port /dev/ttyUSB0\n"
             "  marlo write FLEET.F14 --port COM1 --port COM2 --trace line.txt\n");
-    s->add_option("FILE", o.inputs, "data file (- for standard input)")->required()->expected(1);
+    data_files(s, "FILE", 1, data_file);
     ports(s);
     s->add_flag("--force", o.force, "write over a radio of another model or an empty radio");
     json(s);
-    stdin_model(s);
 
     s = sub("verify", "Compare radios with a data file (exit 1 when they differ)",
             "  marlo verify FLEET.F14 --port /dev/ttyUSB0\n"
             "  marlo verify --json FLEET.F14 --port COM1 --port COM2\n");
-    s->add_option("FILE", o.inputs, "data file (- for standard input)")->required()->expected(1);
+    data_files(s, "FILE", 1, data_file);
     ports(s);
     json(s);
-    stdin_model(s);
 
     s = sub("ports", "List the serial ports of this machine and whether you may open them",
             "  marlo ports\n"
@@ -136,9 +124,8 @@ CommandHook cli_commands(CliOptions& o) {
     s = sub("report", "Write the programming report of a data file, as File Print sends it to the printer",
             "  marlo report FLEET.F14 -o fleet.prn\n"
             "  marlo report FLEET.F14 | lp\n");
-    s->add_option("FILE", o.inputs, "data file (- for standard input)")->required()->expected(1);
-    s->add_option("-o,--output", o.output, "file to write (default or -: standard output)")->type_name("OUT");
-    stdin_model(s);
+    data_files(s, "FILE", 1, data_file);
+    output(s, "OUT", "file to write (default or -: standard output)");
 
     s = sub("completion", "Print the shell completion of marlo's commands and options",
             "  source <(marlo completion bash)\n"

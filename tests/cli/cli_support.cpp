@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <random>
 #include <thread>
 
@@ -28,6 +30,40 @@ std::string drain(int fd) {
 }
 
 }  // namespace
+
+const char* const sample_text = R"([model]
+type = "Full 160ch"
+[radio1]
+range = "UHF    :450 - 470"
+[keys]
+KEY1 = "Home Channel"
+[channel_set]
+home_channel = "1/2"
+[[channel]]
+channel = "1/1"
+name = "DISPATCH"
+receive = "451.02500"
+transmit = "456.02500"
+decode = "SX 67.0"
+encode = "NSX 023N"
+[[channel]]
+channel = "1/2"
+receive = "460.0"
+)";
+
+std::string slurp(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+void put(const std::string& path, const std::string& data) { std::ofstream(path, std::ios::binary) << data; }
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
 
 Ran run_program(const std::vector<std::string>& command, const std::string* input) {
   std::vector<std::string> all = command;

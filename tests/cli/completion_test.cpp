@@ -20,16 +20,6 @@ using Words = std::set<std::string>;
 const std::vector<std::string> commands{"info", "diff",  "export", "import", "export-csv", "import-csv", "read",
                                         "write", "verify", "ports", "report", "completion"};
 
-std::string slurp(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) out.push_back(line);
-  return out;
-}
 
 // The options a --help lists: "  -o,--output TEXT ..." gives -o and --output.
 Words help_options(const std::string& help) {

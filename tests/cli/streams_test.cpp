@@ -21,17 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-std::string slurp(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
-void put(const std::string& path, const std::string& data) { std::ofstream(path, std::ios::binary) << data; }
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) out.push_back(line);
-  return out;
-}
 std::string trimmed(const std::string& s) {
   const size_t b = s.find_first_not_of(' ');
   return b == std::string::npos ? std::string() : s.substr(b, s.find_last_not_of(' ') - b + 1);
@@ -41,26 +30,6 @@ std::string or_none(const json& v) {
   return v.is_null() || v.get<std::string>().empty() ? "(none)" : v.get<std::string>();
 }
 
-const char* const set_text = R"([model]
-type = "Full 160ch"
-[radio1]
-range = "UHF    :450 - 470"
-[keys]
-KEY1 = "Home Channel"
-[channel_set]
-home_channel = "1/2"
-[[channel]]
-channel = "1/1"
-name = "DISPATCH"
-receive = "451.02500"
-transmit = "456.02500"
-decode = "SX 67.0"
-encode = "NSX 023N"
-[[channel]]
-channel = "1/2"
-receive = "460.0"
-)";
-
 class Streams : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -68,7 +37,7 @@ class Streams : public ::testing::Test {
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     setenv("XDG_STATE_HOME", p("state").c_str(), 1);
-    put(p("set.toml"), set_text);
+    put(p("set.toml"), sample_text);
     ASSERT_EQ(run_marlo({"import", p("set.toml"), "-o", p("SET")}).status, 0);
     set_ = slurp(p("SET.F14"));
   }
@@ -170,7 +139,7 @@ TEST_F(Streams, InfoJsonGivesTheBytesOfANameThatHoldsControlCharacters) {
 }
 
 TEST_F(Streams, DiffJsonHoldsTheLinesOfTheText) {
-  std::string other = set_text;
+  std::string other = sample_text;
   other.replace(other.find("451.02500"), 9, "451.05000");
   other.replace(other.find("Home Channel"), 12, "Scan");
   other.replace(other.find("home_channel = \"1/2\""), 20, "");
@@ -392,7 +361,7 @@ TEST_F(Streams, ADirectoryWhereAFileIsWrittenIsRefused) {
 // ---- --quiet, --verbose, --trace -------------------------------------------
 
 TEST_F(Streams, QuietLeavesOnlyErrorsAndTheDataAsked) {
-  put(p("b.toml"), std::string(set_text) + "[[channel]]\nchannel = \"2/1\"\nreceive = \"452.0\"\n");
+  put(p("b.toml"), std::string(sample_text) + "[[channel]]\nchannel = \"2/1\"\nreceive = \"452.0\"\n");
   ASSERT_EQ(run_marlo({"import", p("b.toml"), "-o", p("B.F14"), "-q"}).status, 0);
   struct Case {
     std::vector<std::string> args;
