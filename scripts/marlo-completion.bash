@@ -37,19 +37,13 @@ _marlo() {
         --drive) :; return ;;
       esac
       if [[ $cur == -* ]]; then _marlo_words $'-h\n--help\n--version\n--config\n--com1\n--com2\n--printer\n--help_install\n--help-install\n--recover\n--trace\n--backup_dir\n--backup-dir\n--access_code\n--access-code\n--drive'; else _marlo_words $'info\ndiff\nexport\nimport\nexport-csv\nimport-csv\nread\nwrite\nverify\nports\nreport\ncompletion'; fi ;;
-    info)
+    info|diff)
       case $prev in
         --ext) _marlo_exts; return ;;
         --model) _marlo_models; return ;;
       esac
       if [[ $cur == -* ]]; then _marlo_words $'-h\n--help\n-q\n--quiet\n-v\n--verbose\n--ext\n--model\n--json'; else _marlo_files; fi ;;
-    diff)
-      case $prev in
-        --ext) _marlo_exts; return ;;
-        --model) _marlo_models; return ;;
-      esac
-      if [[ $cur == -* ]]; then _marlo_words $'-h\n--help\n-q\n--quiet\n-v\n--verbose\n--ext\n--model\n--json'; else _marlo_files; fi ;;
-    export)
+    export|export-csv|import-csv|report)
       case $prev in
         --ext) _marlo_exts; return ;;
         --model) _marlo_models; return ;;
@@ -61,20 +55,6 @@ _marlo() {
         -o|--output) _marlo_files; return ;;
       esac
       if [[ $cur == -* ]]; then _marlo_words $'-h\n--help\n-q\n--quiet\n-v\n--verbose\n-o\n--output'; else _marlo_files; fi ;;
-    export-csv)
-      case $prev in
-        --ext) _marlo_exts; return ;;
-        --model) _marlo_models; return ;;
-        -o|--output) _marlo_files; return ;;
-      esac
-      if [[ $cur == -* ]]; then _marlo_words $'-h\n--help\n-q\n--quiet\n-v\n--verbose\n--ext\n--model\n-o\n--output'; else _marlo_files; fi ;;
-    import-csv)
-      case $prev in
-        --ext) _marlo_exts; return ;;
-        --model) _marlo_models; return ;;
-        -o|--output) _marlo_files; return ;;
-      esac
-      if [[ $cur == -* ]]; then _marlo_words $'-h\n--help\n-q\n--quiet\n-v\n--verbose\n--ext\n--model\n-o\n--output'; else _marlo_files; fi ;;
     read)
       case $prev in
         -p|--port) _marlo_ports; return ;;
@@ -102,13 +82,6 @@ _marlo() {
       case $prev in
       esac
       if [[ $cur == -* ]]; then _marlo_words $'-h\n--help\n-q\n--quiet\n-v\n--verbose\n--json'; else _marlo_files; fi ;;
-    report)
-      case $prev in
-        --ext) _marlo_exts; return ;;
-        --model) _marlo_models; return ;;
-        -o|--output) _marlo_files; return ;;
-      esac
-      if [[ $cur == -* ]]; then _marlo_words $'-h\n--help\n-q\n--quiet\n-v\n--verbose\n--ext\n--model\n-o\n--output'; else _marlo_files; fi ;;
     completion)
       case $prev in
       esac

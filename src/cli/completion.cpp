@@ -2,6 +2,7 @@
 #include "cli/completion.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 
 #include "cli/cli_common.h"
 #include "cli/set_file.h"
@@ -99,10 +100,10 @@ std::string complete_call(const OptionCompletion& c) {
   return ":";
 }
 
-// One case of _marlo: the values of its options, its options, its arguments.
-std::string command_case(const std::string& label, const std::vector<OptionCompletion>& options,
-                         const OptionCompletion& arguments) {
-  std::string s = "    " + label + ")\n      case $prev in\n";
+// The body of one case of _marlo: the values of its options, its options,
+// its arguments.
+std::string command_case(const std::vector<OptionCompletion>& options, const OptionCompletion& arguments) {
+  std::string s = "      case $prev in\n";
   std::vector<std::string> all;
   for (const OptionCompletion& c : options) {
     all.insert(all.end(), c.names.begin(), c.names.end());
@@ -119,14 +120,20 @@ std::string bash_script(const CLI::App& app) {
   std::vector<std::string> commands, skip;
   for (const OptionCompletion& c : global)
     if (c.takes_value) skip.insert(skip.end(), c.names.begin(), c.names.end());
-  std::string cases;
+  // Commands with the same options share their case.
+  std::vector<std::pair<std::string, std::string>> bodies;  // labels, body
   for (const CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; })) {
     commands.push_back(sub->get_name());
-    cases += command_case(sub->get_name(), options_of(*sub), arguments_of(*sub));
+    const std::string body = command_case(options_of(*sub), arguments_of(*sub));
+    auto same = std::find_if(bodies.begin(), bodies.end(), [&](const auto& b) { return b.second == body; });
+    if (same == bodies.end()) bodies.emplace_back(sub->get_name(), body);
+    else same->first += "|" + sub->get_name();
   }
   OptionCompletion first;
   first.values = Values::words;
   first.words = lines(commands);
+  std::string cases = "    '')\n" + command_case(global, first);
+  for (const auto& [labels, body] : bodies) cases += "    " + labels + ")\n" + body;
   return "# Bash completion of marlo's commands and options, made by `marlo completion bash`\n"
          "# from the program's own option definitions. Source it, or install it as\n"
          "# share/bash-completion/completions/marlo.\n"
@@ -151,7 +158,7 @@ std::string bash_script(const CLI::App& app) {
          "  done\n"
          "  COMPREPLY=()\n"
          "  case $cmd in\n" +
-         command_case("''", global, first) + cases +
+         cases +
          "  esac\n"
          "}\n"
          "complete -o filenames -F _marlo marlo\n";
