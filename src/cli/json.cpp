@@ -28,12 +28,12 @@ std::string json_string(std::string_view text) {
   return out + "\"";
 }
 
-Json& Json::set(std::string key, Json value) {
+Json& Json::set(std::string key, Json value) & {
   items_.emplace_back(std::move(key), std::move(value));
   return *this;
 }
 
-Json& Json::add(Json value) {
+Json& Json::add(Json value) & {
   items_.emplace_back(std::string(), std::move(value));
   return *this;
 }

@@ -29,9 +29,12 @@ class Json {
   static Json object() { return Json(Kind::object); }
   static Json array() { return Json(Kind::array); }
 
-  // Adds a member (objects) or an element (arrays); returns *this.
-  Json& set(std::string key, Json value);
-  Json& add(Json value);
+  // Adds a member (objects) or an element (arrays); returns *this (moved
+  // on from a temporary, so a chain builds without copies).
+  Json& set(std::string key, Json value) &;
+  Json& add(Json value) &;
+  Json&& set(std::string key, Json value) && { return std::move(set(std::move(key), std::move(value))); }
+  Json&& add(Json value) && { return std::move(add(std::move(value))); }
 
   // The document as text, indented by two spaces, with a final newline.
   std::string text() const;
