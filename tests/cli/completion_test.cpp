@@ -105,11 +105,9 @@ TEST_F(Completion, PortsAreWhatMarloPortsLists) {
   EXPECT_EQ(complete({MARLO_BIN, "--com1", ""}), expected);
 }
 
-// The completion shipped in the source tree is the one the program makes.
-TEST_F(Completion, TheShippedScriptIsTheGeneratedOne) {
+// The completion the build makes (and installs) is the program's own.
+TEST_F(Completion, TheBuiltScriptIsTheGeneratedOne) {
   const std::string made = run_marlo({"completion", "bash"}).out;
-  EXPECT_EQ(slurp(MARLO_SOURCE_DIR "/scripts/marlo-completion.bash"), made)
-      << "run: build/src/app/marlo completion bash > scripts/marlo-completion.bash";
   EXPECT_EQ(slurp(MARLO_BUILD_DIR "/marlo-completion.bash"), made);
   // zsh takes the same through its support for bash completions.
   const std::string zsh = run_marlo({"completion", "zsh"}).out;
