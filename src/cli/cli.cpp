@@ -171,33 +171,29 @@ int bad_input(const std::string& what, const std::string& why) {
 std::string input_name(const std::string& path) { return path == "-" ? "standard input" : path; }
 std::string output_name(const std::string& path) { return path.empty() || path == "-" ? "standard output" : path; }
 
+bool refused(const std::string& what, const std::string& why) {
+  bad_input(what, why);
+  return false;
+}
+
 bool load_or_complain(const CliOptions& o, const std::string& path, RadioSet& set) {
-  std::string error;
-  if (path != "-") {
-    if (!load_set(path, set, error)) return bad_input(path, error), false;
-    note(o, "read " + printable(path) + " (" + std::to_string(set.size) + " bytes)");
-    return true;
+  std::string error, ext = o.ext;
+  if (path == "-") {
+    if (!ext.empty() && ext[0] != '.') ext = "." + ext;
+    if (!o.model.empty() && (ext = extension_for_model(o.model)).empty()) {
+      std::string known;
+      for (const std::string& name : model_names()) known += (known.empty() ? "" : ", ") + name;
+      return refused("--model", "no model is named '" + printable(o.model) + "' (the models: " + known + ")");
+    }
+    if (ext.empty())
+      return refused(input_name(path),
+                     "a data file read from standard input needs --ext (its extension, as .F14) or --model");
+    // A data file is bytes: a terminal cannot give one.
+    if (stdin_is_terminal())
+      return refused(input_name(path), "is a terminal: give the data file through a pipe or a redirection (< FILE)");
   }
-  const std::string what = input_name(path);
-  std::string ext = o.ext;
-  if (!ext.empty() && ext[0] != '.') ext = "." + ext;
-  if (!o.model.empty() && (ext = extension_for_model(o.model)).empty()) {
-    std::string known;
-    for (const std::string& name : model_names()) known += (known.empty() ? "" : ", ") + name;
-    return bad_input("--model", "no model is named '" + printable(o.model) + "' (the models: " + known + ")"), false;
-  }
-  if (ext.empty())
-    return bad_input(what, "a data file read from standard input needs --ext (its extension, as .F14) or --model"),
-           false;
-  // A data file is bytes: a terminal cannot give one.
-  if (stdin_is_terminal())
-    return bad_input(what, "is a terminal: give the data file through a pipe or a redirection (< FILE)"), false;
-  std::string bytes;
-  if (!read_stdin(bytes, static_cast<size_t>(image_size), &error) || !load_set_bytes(bytes, ext, set, error)) {
-    if (error.rfind("larger", 0) == 0) error = "larger than a radio's 4096 bytes: not a data file";
-    return bad_input(what, error), false;
-  }
-  note(o, "read standard input (" + std::to_string(set.size) + " bytes)");
+  if (!load_set(path, set, error, ext)) return refused(input_name(path), error);
+  note(o, "read " + printable(input_name(path)) + " (" + std::to_string(set.size) + " bytes)");
   return true;
 }
 
@@ -214,7 +210,7 @@ bool write_output(const CliOptions& o, const std::string& path, const std::strin
     return true;
   }
   std::string error;
-  if (!write_whole_file(path, bytes, &error)) return bad_input(path, error), false;
+  if (!write_whole_file(path, bytes, &error)) return refused(path, error);
   note(o, "wrote " + printable(path) + " (" + std::to_string(bytes.size()) + " bytes)");
   return true;
 }
@@ -223,7 +219,7 @@ bool data_output_path(const std::string& given, const EditData& d, std::string& 
   path = given;
   if (given == "-") return true;
   if (is_directory(given) || given.ends_with('/'))
-    return bad_input(given, is_directory(given) ? "is a directory" : "no such directory"), false;
+    return refused(given, is_directory(given) ? "is a directory" : "no such directory");
   path = with_extension(given, d);
   return true;
 }
@@ -232,8 +228,7 @@ bool read_input(const std::string& path, std::string& text) {
   std::string error;
   const size_t max = 4u << 20;
   if (path == "-" ? read_stdin(text, max, &error) : read_whole_file(path, text, max, &error)) return true;
-  bad_input(input_name(path), error);
-  return false;
+  return refused(input_name(path), error);
 }
 
 void print_result(const CliOptions& o, const std::string& text) {

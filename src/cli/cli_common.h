@@ -11,6 +11,8 @@ namespace marlo {
 
 // "marlo: what: why" on stderr; returns exit_bad_input.
 int bad_input(const std::string& what, const std::string& why);
+// The same for a routine that answers true or false: returns false.
+bool refused(const std::string& what, const std::string& why);
 
 // A path as messages name it: "standard input" for "-".
 std::string input_name(const std::string& path);

@@ -55,15 +55,6 @@ std::string extension_model(const std::string& ext) {
 
 }  // namespace
 
-bool load_set(const std::string& path, RadioSet& set, std::string& error) {
-  std::string bytes;
-  if (!read_whole_file(path, bytes, image_size, &error)) {
-    if (error.rfind("larger", 0) == 0) error = "larger than a radio's 4096 bytes: not a data file";
-    return false;
-  }
-  return load_set_bytes(bytes, extension_of(path), set, error);
-}
-
 std::string extension_for_model(std::string_view words) {
   for (int type = 0; type < model_type_count; ++type)
     for (int band = 0; band < band_count; ++band)
@@ -78,11 +69,14 @@ std::vector<std::string> model_names() {
   return names;
 }
 
-bool load_set_bytes(const std::string& bytes, const std::string& ext, RadioSet& set, std::string& error) {
-  if (bytes.size() > static_cast<size_t>(image_size)) {
-    error = "larger than a radio's 4096 bytes: not a data file";
+bool load_set(const std::string& path, RadioSet& set, std::string& error, const std::string& stdin_ext) {
+  std::string bytes;
+  const bool read = path == "-" ? read_stdin(bytes, image_size, &error) : read_whole_file(path, bytes, image_size, &error);
+  if (!read) {
+    if (error.rfind("larger", 0) == 0) error = "larger than a radio's 4096 bytes: not a data file";
     return false;
   }
+  const std::string ext = path == "-" ? stdin_ext : extension_of(path);
   if (extension_model(ext).empty()) {
     error = (ext.empty() ? std::string("no extension") : "the extension " + ext + " is not a data file's") +
             " (data files end in .B34, .B94, .A34, .A94, .F34, .F14 and the like)";

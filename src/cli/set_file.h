@@ -19,12 +19,10 @@ struct RadioSet {
 // The defaults a set starts from before it is decoded or built.
 EditData fresh_edit_data();
 
-// Loads and decodes a data file. False with the reason in error (the file
-// name not included).
-bool load_set(const std::string& path, RadioSet& set, std::string& error);
-
-// The same for the bytes of a data file whose name would end in ext (".F14").
-bool load_set_bytes(const std::string& bytes, const std::string& ext, RadioSet& set, std::string& error);
+// Loads and decodes a data file, or standard input for "-", taken as a file
+// whose name ends in stdin_ext (".F14"). False with the reason in error (the
+// file name not included).
+bool load_set(const std::string& path, RadioSet& set, std::string& error, const std::string& stdin_ext = "");
 
 // The extension of the data files of a model named as info names it
 // ("Full 160ch UHF", any case); "" when no model has that name.
