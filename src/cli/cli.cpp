@@ -231,8 +231,20 @@ bool read_input(const std::string& path, std::string& text) {
   return refused(input_name(path), error);
 }
 
+std::string printable_lines(std::string_view text) {
+  std::string out;
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    out += printable(text.substr(0, end));
+    if (end == std::string_view::npos) break;
+    out += '\n';
+    text.remove_prefix(end + 1);
+  }
+  return out;
+}
+
 void print_result(const CliOptions& o, const std::string& text) {
-  if (!o.quiet) write_stdout(text);
+  if (!o.quiet) write_stdout(printable_lines(text));
 }
 
 void note(const CliOptions& o, const std::string& text) {

@@ -3,6 +3,7 @@
 // user sees when it is refused, writing an output, naming the ports, and
 // the messages --quiet and --verbose choose between.
 #include <string>
+#include <string_view>
 
 #include "cli/cli.h"
 #include "cli/set_file.h"
@@ -50,7 +51,11 @@ bool same_ext(const std::string& a, const std::string& b);
 // anything else as given.
 std::string port_device(const std::string& port, const Config* cfg);
 
-// A command's listing or table on standard output; nothing with --quiet.
+// Each line of text through printable(), the line ends kept.
+std::string printable_lines(std::string_view text);
+
+// A command's listing or table on standard output, every line printable;
+// nothing with --quiet.
 void print_result(const CliOptions& o, const std::string& text);
 // "marlo: text" on stderr with --verbose only.
 void note(const CliOptions& o, const std::string& text);

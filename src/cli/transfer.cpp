@@ -223,13 +223,13 @@ int run_ports(const CliOptions& o, const std::string& verb,
     for (const PortJob& j : jobs)
       for (const std::string& line : j.details) out += (jobs.size() > 1 ? j.port + ": " : "") + line + "\n";
     // A data file on standard output leaves the table to standard error.
-    data_out ? write_stderr(out) : write_stdout(out);
+    data_out ? write_stderr(printable_lines(out)) : write_stdout(printable_lines(out));
   }
   for (const PortJob& j : jobs) {
     note(o, printable(j.port + ": device " + j.device + ", " + std::to_string(j.done) + " of " +
                       std::to_string(j.total) + " blocks" + (j.trace.empty() ? "" : ", trace " + j.trace)));
     if (j.trace_failed) write_stderr("marlo: " + printable(j.port + ": no trace: " + j.trace) + " cannot be opened\n");
-    if (!j.warning.empty()) write_stderr("marlo: " + j.port + ": " + j.warning + "\n");
+    if (!j.warning.empty()) write_stderr("marlo: " + printable(j.port + ": " + j.warning) + "\n");
   }
   if (worst == exit_radio) write_stderr("marlo: " + verb + ": " + "a radio or port failed (see RESULT)\n");
   return worst;

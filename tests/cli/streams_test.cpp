@@ -127,7 +127,7 @@ TEST_F(Streams, InfoJsonHoldsWhatTheTextShows) {
     }
 }
 
-TEST_F(Streams, InfoJsonGivesTheBytesOfANameThatHoldsControlCharacters) {
+TEST_F(Streams, ANameThatHoldsControlCharactersIsItsBytesInJsonAndEscapedInText) {
   // A name no screen makes, as a damaged or hostile file could hold it.
   std::string bytes = set_;
   EditData d;
@@ -143,6 +143,13 @@ TEST_F(Streams, InfoJsonGivesTheBytesOfANameThatHoldsControlCharacters) {
   ASSERT_EQ(r.status, 0) << r.err;
   for (char c : r.out) EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7f)) << static_cast<int>(c);
   EXPECT_EQ(parsed(r)["channels"][0]["name"], std::string("\x1b]0;X\x07") + "\xc3\xa9     ");
+  // The text shows the same bytes escaped, never raw on the terminal.
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"info", p("ODD.F14")},
+                                               {"diff", p("SET.F14"), p("ODD.F14")}}) {
+    const Ran text = run_marlo(args);
+    EXPECT_NE(text.out.find("\\x1b]0;X\\x07\\xe9"), std::string::npos) << text.out;
+    EXPECT_EQ(text.out.find('\x1b'), std::string::npos) << args[0];
+  }
 }
 
 TEST_F(Streams, DiffJsonHoldsTheLinesOfTheText) {
