@@ -65,7 +65,7 @@ std::vector<std::string> lines_of(const std::string& text) {
   return out;
 }
 
-Ran run_program(const std::vector<std::string>& command, const std::string* input) {
+Ran run_program(const std::vector<std::string>& command, const std::string* input, int terminal) {
   std::vector<std::string> all = command;
   std::vector<char*> argv;
   for (auto& a : all) argv.push_back(a.data());
@@ -76,9 +76,10 @@ Ran run_program(const std::vector<std::string>& command, const std::string* inpu
   if (input && pipe2(in, O_CLOEXEC) != 0) return r;
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+  posix_spawn_file_actions_adddup2(&fa, terminal >= 0 ? terminal : out[1], 1);
   posix_spawn_file_actions_adddup2(&fa, err[1], 2);
   if (input) posix_spawn_file_actions_adddup2(&fa, in[0], 0);
+  else if (terminal >= 0) posix_spawn_file_actions_adddup2(&fa, terminal, 0);
   // A program that ends before it has read all its input must not end this
   // one with SIGPIPE; the program itself gets the usual disposition.
   std::signal(SIGPIPE, SIG_IGN);
@@ -125,10 +126,10 @@ Ran run_program(const std::vector<std::string>& command, const std::string* inpu
   return r;
 }
 
-Ran run_marlo(const std::vector<std::string>& args, const std::string* input) {
+Ran run_marlo(const std::vector<std::string>& args, const std::string* input, int terminal) {
   std::vector<std::string> all{MARLO_BIN};
   all.insert(all.end(), args.begin(), args.end());
-  return run_program(all, input);
+  return run_program(all, input, terminal);
 }
 
 std::string file_bytes(const EditData& d) {

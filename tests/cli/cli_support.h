@@ -14,10 +14,11 @@ struct Ran {
 };
 // Runs a program (looked up in PATH) with its arguments, no shell, in the
 // current directory; input, when given, is its standard input (else it
-// inherits this process's).
-Ran run_program(const std::vector<std::string>& command, const std::string* input = nullptr);
+// inherits this process's). With a terminal (the slave side of a
+// pseudo-terminal) its standard output, and its input unless given, are that.
+Ran run_program(const std::vector<std::string>& command, const std::string* input = nullptr, int terminal = -1);
 // Runs the built marlo with args.
-Ran run_marlo(const std::vector<std::string>& args, const std::string* input = nullptr);
+Ran run_marlo(const std::vector<std::string>& args, const std::string* input = nullptr, int terminal = -1);
 
 // A small Full 160ch UHF set as its text form: two channels of group 1
 // (1/1 DISPATCH with tones, 1/2 receive only), KEY1 Home Channel, home

@@ -2,10 +2,7 @@
 // text of the same command, "-" through pipes, directories refused where a
 // file is written, --quiet and --verbose, a trace per port.
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <pty.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,8 +16,6 @@
 #include "cli_support.h"
 #include "link/link_support.h"
 #include "radio/image_map.h"
-
-extern char** environ;
 
 namespace marlo::test {
 namespace {
@@ -342,39 +337,6 @@ TEST_F(Streams, StandardInputRefusals) {
   EXPECT_FALSE(fs::exists(p("X.F14")));
 }
 
-// marlo with its standard input and output on a new pseudo-terminal: the
-// exit status and standard error.
-Ran run_on_terminal(const std::vector<std::string>& args) {
-  Ran r;
-  int master = -1, slave = -1, err[2];
-  if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0 || ::pipe2(err, O_CLOEXEC) != 0) return r;
-  std::vector<std::string> all{MARLO_BIN};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_adddup2(&fa, slave, 0);
-  posix_spawn_file_actions_adddup2(&fa, slave, 1);
-  posix_spawn_file_actions_adddup2(&fa, err[1], 2);
-  pid_t pid = -1;
-  const int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  ::close(slave);
-  ::close(err[1]);
-  if (rc == 0) {
-    char buf[4096];
-    for (ssize_t n; (n = ::read(err[0], buf, sizeof buf)) > 0;) r.err.append(buf, static_cast<size_t>(n));
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  ::close(err[0]);
-  ::close(master);
-  return r;
-}
-
 // A data file's bytes would garble a terminal, and a terminal cannot give one.
 TEST_F(Streams, NoDataFileToOrFromATerminal) {
   struct Case {
@@ -385,11 +347,15 @@ TEST_F(Streams, NoDataFileToOrFromATerminal) {
       {{"read", "--port", "/dev/null", "-o", "-"}, "marlo: standard output: is a terminal"},
       {{"info", "-", "--ext", ".F14"}, "marlo: standard input: is a terminal: give the data file through a pipe"},
   };
+  int master = -1, slave = -1;
+  ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
   for (const Case& c : cases) {
-    const Ran r = run_on_terminal(c.args);
+    const Ran r = run_marlo(c.args, nullptr, slave);
     EXPECT_EQ(r.status, 2) << c.args[0];
     EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << r.err;
   }
+  ::close(slave);
+  ::close(master);
 }
 
 // Where a file is written, a directory is refused: never a file beside it
