@@ -228,6 +228,9 @@ int run_ports(const CliOptions& o, const std::string& verb,
   for (const PortJob& j : jobs) {
     note(o, printable(j.port + ": device " + j.device + ", " + std::to_string(j.done) + " of " +
                       std::to_string(j.total) + " blocks" + (j.trace.empty() ? "" : ", trace " + j.trace)));
+    // A port that could not be had (busy, missing, refused) is an error of
+    // its own, said where errors go.
+    if (j.link_result == link_no_port) write_stderr("marlo: " + printable(j.port + ": " + j.result) + "\n");
     if (j.trace_failed) write_stderr("marlo: " + printable(j.port + ": no trace: " + j.trace) + " cannot be opened\n");
     if (!j.warning.empty()) write_stderr("marlo: " + printable(j.port + ": " + j.warning) + "\n");
   }

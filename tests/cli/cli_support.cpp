@@ -1,12 +1,12 @@
 #include "cli_support.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -27,6 +27,64 @@ std::string drain(int fd) {
   for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) s.append(buf, static_cast<size_t>(n));
   close(fd);
   return s;
+}
+
+// A started program: its pid (-1 when it could not start) and the pipes of
+// its standard output, error and input (-1 where there is none).
+struct Child {
+  pid_t pid = -1;
+  int out = -1, err = -1, in = -1;
+};
+
+// Starts command (looked up in PATH) with its standard output and error on
+// new pipes, standard output on terminal instead when one is given; its
+// standard input on a new pipe with with_input, else on terminal, else this
+// process's.
+Child start(const std::vector<std::string>& command, bool with_input, int terminal) {
+  std::vector<std::string> all = command;
+  std::vector<char*> argv;
+  for (auto& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  int out[2] = {-1, -1}, err[2] = {-1, -1}, in[2] = {-1, -1};
+  auto close_all = [&] {
+    for (int fd : {out[0], out[1], err[0], err[1], in[0], in[1]})
+      if (fd >= 0) close(fd);
+  };
+  if ((terminal < 0 && pipe2(out, O_CLOEXEC) != 0) || pipe2(err, O_CLOEXEC) != 0 ||
+      (with_input && pipe2(in, O_CLOEXEC) != 0)) {
+    close_all();
+    return {};
+  }
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_adddup2(&fa, terminal >= 0 ? terminal : out[1], 1);
+  posix_spawn_file_actions_adddup2(&fa, err[1], 2);
+  if (with_input) posix_spawn_file_actions_adddup2(&fa, in[0], 0);
+  else if (terminal >= 0) posix_spawn_file_actions_adddup2(&fa, terminal, 0);
+  // A program that ends before it has read all its input must not end this
+  // one with SIGPIPE; the program itself gets the usual disposition.
+  signal(SIGPIPE, SIG_IGN);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t pipe_signal;
+  sigemptyset(&pipe_signal);
+  sigaddset(&pipe_signal, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attr, &pipe_signal);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+  Child c;
+  const int rc = posix_spawnp(&c.pid, argv[0], &fa, &attr, argv.data(), environ);
+  posix_spawnattr_destroy(&attr);
+  posix_spawn_file_actions_destroy(&fa);
+  if (rc != 0) {
+    close_all();
+    return {};
+  }
+  for (int fd : {out[1], err[1], in[0]})
+    if (fd >= 0) close(fd);
+  c.out = out[0];
+  c.err = err[0];
+  c.in = in[1];
+  return c;
 }
 
 }  // namespace
@@ -65,63 +123,67 @@ std::vector<std::string> lines_of(const std::string& text) {
   return out;
 }
 
-Ran run_program(const std::vector<std::string>& command, const std::string* input, int terminal) {
-  std::vector<std::string> all = command;
-  std::vector<char*> argv;
-  for (auto& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  int out[2], err[2], in[2] = {-1, -1};
-  Ran r;
-  if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return r;
-  if (input && pipe2(in, O_CLOEXEC) != 0) return r;
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_adddup2(&fa, terminal >= 0 ? terminal : out[1], 1);
-  posix_spawn_file_actions_adddup2(&fa, err[1], 2);
-  if (input) posix_spawn_file_actions_adddup2(&fa, in[0], 0);
-  else if (terminal >= 0) posix_spawn_file_actions_adddup2(&fa, terminal, 0);
-  // A program that ends before it has read all its input must not end this
-  // one with SIGPIPE; the program itself gets the usual disposition.
-  std::signal(SIGPIPE, SIG_IGN);
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  sigset_t pipe_signal;
-  sigemptyset(&pipe_signal);
-  sigaddset(&pipe_signal, SIGPIPE);
-  posix_spawnattr_setsigdefault(&attr, &pipe_signal);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
-  pid_t pid = -1;
-  int rc = posix_spawnp(&pid, argv[0], &fa, &attr, argv.data(), environ);
-  posix_spawnattr_destroy(&attr);
-  posix_spawn_file_actions_destroy(&fa);
-  close(out[1]);
-  close(err[1]);
-  if (input) close(in[0]);
-  if (rc != 0) {
-    if (input) close(in[1]);
-    close(out[0]);
-    close(err[0]);
-    return r;
+MarloRun::MarloRun(const std::vector<std::string>& args) {
+  std::vector<std::string> all{MARLO_BIN};
+  all.insert(all.end(), args.begin(), args.end());
+  const Child c = start(all, false, -1);
+  if (c.pid < 0) return;
+  pid_ = c.pid;
+  out_ = c.out;
+  err_ = c.err;
+  drain_ = std::thread([this] { ran_.err = drain(err_); });
+}
+
+MarloRun::~MarloRun() {
+  if (pid_ > 0) kill_now();
+  finish();
+}
+
+Ran MarloRun::finish() {
+  if (out_ >= 0) {
+    ran_.out = drain(out_);
+    out_ = -1;
   }
+  if (drain_.joinable()) drain_.join();
+  if (pid_ > 0) {
+    int status = 0;
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    ran_.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    pid_ = -1;
+  }
+  return ran_;
+}
+
+void MarloRun::kill_now() {
+  if (pid_ > 0) ::kill(pid_, SIGKILL);
+  finish();
+}
+
+Ran run_program(const std::vector<std::string>& command, const std::string* input, int terminal) {
+  Ran r;
+  const Child c = start(command, input != nullptr, terminal);
+  if (c.pid < 0) return r;
   // The input is written while the output is read: either may fill its pipe.
   std::thread feed;
   if (input)
     feed = std::thread([&] {
       size_t done = 0;
       while (done < input->size()) {
-        ssize_t n = write(in[1], input->data() + done, input->size() - done);
+        ssize_t n = write(c.in, input->data() + done, input->size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;  // the program ended without reading it all
         done += static_cast<size_t>(n);
       }
-      close(in[1]);
+      close(c.in);
     });
-  std::thread t([&] { r.err = drain(err[0]); });
-  r.out = drain(out[0]);
+  std::thread t([&] { r.err = drain(c.err); });
+  if (c.out >= 0) r.out = drain(c.out);
   t.join();
   if (feed.joinable()) feed.join();
   int status = 0;
-  waitpid(pid, &status, 0);
+  while (waitpid(c.pid, &status, 0) < 0 && errno == EINTR) {
+  }
   r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
 }
