@@ -35,7 +35,19 @@ std::string extensions() {
   return lines(exts);
 }
 
-// The value's kind, from the name its --help gives it.
+// The values an option's check allows ("TEXT:{bash,zsh}"), one a line; ""
+// when it has no such list.
+std::string member_words(const CLI::Option& opt) {
+  const std::string type = opt.get_type_name();
+  const size_t open = type.find(":{");
+  if (open == std::string::npos || type.back() != '}') return {};
+  std::string words = type.substr(open + 2, type.size() - open - 3);
+  std::replace(words.begin(), words.end(), ',', '\n');
+  return words;
+}
+
+// The value's kind, from the values its check allows or the name its
+// --help gives it.
 OptionCompletion completion_of(const CLI::Option& opt) {
   OptionCompletion c;
   for (const std::string& n : opt.get_snames()) c.names.push_back("-" + n);
@@ -44,7 +56,9 @@ OptionCompletion completion_of(const CLI::Option& opt) {
   if (!c.takes_value) return c;
   std::string type = opt.get_type_name();
   type = type.substr(0, type.find(':'));
-  if (type == "PORT" || type == "DEVICE") c.values = Values::ports;
+  c.words = member_words(opt);
+  if (!c.words.empty()) c.values = Values::words;
+  else if (type == "PORT" || type == "DEVICE") c.values = Values::ports;
   else if (type == "DIR") c.values = Values::dirs;
   else if (type == "EXT") c.values = Values::extensions;
   else if (type == "MODEL") c.values = Values::models;
@@ -66,7 +80,7 @@ OptionCompletion arguments_of(const CLI::App& app) {
   OptionCompletion c;
   c.values = Values::files;
   for (const CLI::Option* opt : app.get_options([](const CLI::Option* o) { return !o->nonpositional(); }))
-    if (opt->get_name() == "SHELL") c.values = Values::words, c.words = "bash\nzsh";
+    if (std::string words = member_words(*opt); !words.empty()) c.values = Values::words, c.words = words;
   return c;
 }
 
