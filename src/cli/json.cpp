@@ -2,9 +2,12 @@
 
 namespace marlo {
 
-std::string json_string(std::string_view text) {
+namespace {
+
+// text as a JSON string literal, added to out.
+void append_string(std::string& out, std::string_view text) {
   static constexpr char hex[] = "0123456789abcdef";
-  std::string out = "\"";
+  out += '"';
   for (char c : text) {
     const auto b = static_cast<unsigned char>(c);
     switch (c) {
@@ -25,7 +28,15 @@ std::string json_string(std::string_view text) {
         }
     }
   }
-  return out + "\"";
+  out += '"';
+}
+
+}  // namespace
+
+std::string json_string(std::string_view text) {
+  std::string out;
+  append_string(out, text);
+  return out;
 }
 
 Json& Json::set(std::string key, Json value) & {
@@ -49,7 +60,7 @@ void Json::write(std::string& out, int depth) const {
     case Kind::null: out += "null"; return;
     case Kind::boolean: out += number_ ? "true" : "false"; return;
     case Kind::number: out += std::to_string(number_); return;
-    case Kind::string: out += json_string(text_); return;
+    case Kind::string: append_string(out, text_); return;
     case Kind::array:
     case Kind::object: break;
   }
@@ -62,7 +73,10 @@ void Json::write(std::string& out, int depth) const {
   out += obj ? "{\n" : "[\n";
   for (size_t i = 0; i < items_.size(); ++i) {
     out += indent;
-    if (obj) out += json_string(items_[i].first) + ": ";
+    if (obj) {
+      append_string(out, items_[i].first);
+      out += ": ";
+    }
     items_[i].second.write(out, depth + 1);
     out += i + 1 < items_.size() ? ",\n" : "\n";
   }
