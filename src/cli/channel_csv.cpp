@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "cli/set_check.h"
 #include "cli/set_values.h"
 
 namespace marlo {
@@ -89,7 +90,8 @@ std::string export_channel_csv(const EditData& d) {
   return out;
 }
 
-bool import_channel_csv(std::string_view csv, EditData& out, std::string& error, std::string* dropped) {
+bool import_channel_csv(std::string_view csv, EditData& out, std::string& error, std::string* dropped,
+                        std::string* bytes) {
   std::vector<CsvRow> rows;
   int bad_line = 0;
   if (!split_csv(csv, rows, bad_line)) {
@@ -132,12 +134,16 @@ bool import_channel_csv(std::string_view csv, EditData& out, std::string& error,
   for (int ch = 0; ch < count; ++ch)
     if (d.channel[ch].programmed()) group_had[ch / group_size] = true;
   for (int ch = 0; ch < count; ++ch) clear_channel(ch, d);
+  // Every group empty now, so that a group that gets a channel becomes Add,
+  // as on the channel screen (a decoded file names no group empty).
+  update_channel_bookkeeping(d);
 
   // A channel's receive frequency is stored first, whatever the column order.
   static constexpr ChannelKey order[] = {ChannelKey::receive, ChannelKey::transmit, ChannelKey::decode,
                                          ChannelKey::encode,  ChannelKey::name,     ChannelKey::wide_narrow,
                                          ChannelKey::scan,    ChannelKey::option_signalling,
                                          ChannelKey::scrambler, ChannelKey::scramble_code};
+  std::vector<GivenValue> given;
   for (size_t r = 1; r < rows.size(); ++r) {
     const CsvRow& row = rows[r];
     auto where = [&](size_t col) {
@@ -171,6 +177,7 @@ bool import_channel_csv(std::string_view csv, EditData& out, std::string& error,
           error = where(c) + ": \"" + row.cells[c] + "\": " + rule;
           return false;
         }
+        given.push_back({where(c), channel_value_label(ch, k, d), row.cells[c]});
       }
     if (!has_receive) {
       error = "row " + std::to_string(row.line) + ": the receive frequency is missing";
@@ -190,6 +197,13 @@ bool import_channel_csv(std::string_view csv, EditData& out, std::string& error,
     if (d.channel[refs[i]].programmed()) *fields[i] = refs[i];
     else if (dropped) *dropped += std::string(dropped->empty() ? "" : ", ") + names[i] + " " + channel_ref_text(refs[i], d);
   }
+  // What the data file will decode to is what the rows say, or nothing is taken.
+  std::string file;
+  if (!checked_file_bytes(d, given, file, error)) {
+    if (dropped) dropped->clear();
+    return false;
+  }
+  if (bytes) *bytes = file;
   out = d;
   return true;
 }

@@ -13,8 +13,11 @@ std::string export_channel_csv(const EditData& d);
 // Replaces the channels of d with the rows of a CSV text; home and priority
 // channels and the groups' Del/Add stay where their channels are still
 // programmed. False with "row N, column NAME (K): what: rule" in error for
-// the first bad cell; d is then unchanged. *dropped tells which channel
-// references were unset because their channel is no longer programmed.
-bool import_channel_csv(std::string_view csv, EditData& d, std::string& error, std::string* dropped = nullptr);
+// the first bad cell; d is then unchanged. The rows are taken only when the
+// data file decodes to every cell (checked_file_bytes); *bytes, when given,
+// receives that data file. *dropped tells which channel references were
+// unset because their channel is no longer programmed.
+bool import_channel_csv(std::string_view csv, EditData& d, std::string& error, std::string* dropped = nullptr,
+                        std::string* bytes = nullptr);
 
 }  // namespace marlo

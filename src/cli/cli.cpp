@@ -164,9 +164,12 @@ int cli_run(const CliOptions& o) {
 }
 
 int bad_input(const std::string& what, const std::string& why) {
-  write_stderr("marlo: " + what + ": " + why + "\n");
+  say("marlo: " + what + ": " + why + "\n");
   return exit_bad_input;
 }
+
+void show(const std::string& lines) { write_stdout(printable_lines(lines)); }
+void say(const std::string& lines) { write_stderr(printable_lines(lines)); }
 
 std::string input_name(const std::string& path) { return path == "-" ? "standard input" : path; }
 std::string output_name(const std::string& path) { return path.empty() || path == "-" ? "standard output" : path; }
@@ -183,7 +186,7 @@ bool load_or_complain(const CliOptions& o, const std::string& path, RadioSet& se
     if (!o.model.empty() && (ext = extension_for_model(o.model)).empty()) {
       std::string known;
       for (const std::string& name : model_names()) known += (known.empty() ? "" : ", ") + name;
-      return refused("--model", "no model is named '" + printable(o.model) + "' (the models: " + known + ")");
+      return refused("--model", "no model is named '" + o.model + "' (the models: " + known + ")");
     }
     if (ext.empty())
       return refused(input_name(path),
@@ -193,7 +196,7 @@ bool load_or_complain(const CliOptions& o, const std::string& path, RadioSet& se
       return refused(input_name(path), "is a terminal: give the data file through a pipe or a redirection (< FILE)");
   }
   if (!load_set(path, set, error, ext)) return refused(input_name(path), error);
-  note(o, "read " + printable(input_name(path)) + " (" + std::to_string(set.size) + " bytes)");
+  note(o, "read " + input_name(path) + " (" + std::to_string(set.size) + " bytes)");
   return true;
 }
 
@@ -206,12 +209,12 @@ bool data_to_terminal(const std::string& path) {
 bool write_output(const CliOptions& o, const std::string& path, const std::string& bytes, OutputKind kind) {
   if (path.empty() || path == "-") {
     if (kind == OutputKind::data_file && data_to_terminal(path)) return false;
-    write_stdout(bytes);
+    write_stdout(kind == OutputKind::file_text && stdout_is_terminal() ? printable(bytes, "\n\r\f\t") : bytes);
     return true;
   }
   std::string error;
   if (!write_whole_file(path, bytes, &error)) return refused(path, error);
-  note(o, "wrote " + printable(path) + " (" + std::to_string(bytes.size()) + " bytes)");
+  note(o, "wrote " + path + " (" + std::to_string(bytes.size()) + " bytes)");
   return true;
 }
 
@@ -231,24 +234,12 @@ bool read_input(const std::string& path, std::string& text) {
   return refused(input_name(path), error);
 }
 
-std::string printable_lines(std::string_view text) {
-  std::string out;
-  while (!text.empty()) {
-    const size_t end = text.find('\n');
-    out += printable(text.substr(0, end));
-    if (end == std::string_view::npos) break;
-    out += '\n';
-    text.remove_prefix(end + 1);
-  }
-  return out;
-}
-
 void print_result(const CliOptions& o, const std::string& text) {
-  if (!o.quiet) write_stdout(printable_lines(text));
+  if (!o.quiet) show(text);
 }
 
 void note(const CliOptions& o, const std::string& text) {
-  if (o.verbose) write_stderr("marlo: " + text + "\n");
+  if (o.verbose) say("marlo: " + text + "\n");
 }
 
 bool same_ext(const std::string& a, const std::string& b) {

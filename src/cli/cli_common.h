@@ -3,17 +3,25 @@
 // user sees when it is refused, writing an output, naming the ports, and
 // the messages --quiet and --verbose choose between.
 #include <string>
-#include <string_view>
+#include <vector>
 
 #include "cli/cli.h"
 #include "cli/set_file.h"
 
 namespace marlo {
 
-// "marlo: what: why" on stderr; returns exit_bad_input.
+struct SerialPortInfo;
+
+// "marlo: what: why" on stderr; returns exit_bad_input. Both may quote a
+// file, a radio or the user: they are printed through printable.
 int bad_input(const std::string& what, const std::string& why);
 // The same for a routine that answers true or false: returns false.
 bool refused(const std::string& what, const std::string& why);
+
+// Lines for standard output and standard error, every line through
+// printable: whatever a name or a path holds, the terminal shows it as text.
+void show(const std::string& lines);
+void say(const std::string& lines);
 
 // A path as messages name it: "standard input" for "-".
 std::string input_name(const std::string& path);
@@ -23,8 +31,10 @@ std::string output_name(const std::string& path);
 // --model); on failure the message is on stderr already.
 bool load_or_complain(const CliOptions& o, const std::string& path, RadioSet& set);
 
-// What a command writes: text, or a data file's bytes (never written to a terminal).
-enum class OutputKind { text, data_file };
+// What a command writes: text of its own; a file's text as it stands (a
+// CSV, a report), which a terminal is shown through printable, the layout
+// kept; or a data file's bytes, never written to a terminal.
+enum class OutputKind { text, file_text, data_file };
 
 // True after the message when path is standard output and that is a
 // terminal: a data file's bytes would garble it.
@@ -47,17 +57,18 @@ bool read_input(const std::string& path, std::string& text);
 // Extensions equal but for case.
 bool same_ext(const std::string& a, const std::string& b);
 
+// The lines of marlo ports for these ports, as the device names itself
+// (print them through show).
+std::string ports_listing(const std::vector<SerialPortInfo>& ports);
+
 // The device a --port names: COM1 and COM2 as the configuration sets them,
 // anything else as given.
 std::string port_device(const std::string& port, const Config* cfg);
 
-// Each line of text through printable(), the line ends kept.
-std::string printable_lines(std::string_view text);
-
-// A command's listing or table on standard output, every line printable;
-// nothing with --quiet.
+// A command's listing or table on standard output through show; nothing
+// with --quiet.
 void print_result(const CliOptions& o, const std::string& text);
-// "marlo: text" on stderr with --verbose only.
+// "marlo: text" on stderr (through say) with --verbose only.
 void note(const CliOptions& o, const std::string& text);
 
 }  // namespace marlo

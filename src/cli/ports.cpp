@@ -32,16 +32,8 @@ Json ports_json(const std::vector<SerialPortInfo>& ports) {
 
 }  // namespace
 
-int cli_ports(const CliOptions& o) {
-  const std::vector<SerialPortInfo> ports = list_serial_ports();
-  if (o.json) {
-    write_stdout(ports_json(ports).text());
-    return exit_done;
-  }
-  if (ports.empty()) {
-    print_result(o, "No serial ports (is the programming cable plugged in?)\n");
-    return exit_done;
-  }
+std::string ports_listing(const std::vector<SerialPortInfo>& ports) {
+  if (ports.empty()) return "No serial ports (is the programming cable plugged in?)\n";
   std::string out;
   for (const SerialPortInfo& p : ports) {
     out += p.device + (p.may_open ? "  you may open it" : "  " + trouble_of(p)) + "\n";
@@ -54,7 +46,17 @@ int cli_ports(const CliOptions& o) {
     if (!usb.empty()) out += "  " + usb + "\n";
     if (!p.driver.empty()) out += "  driver " + p.driver + "\n";
   }
-  print_result(o, out);
+  return out;
+}
+
+int cli_ports(const CliOptions& o) {
+  const std::vector<SerialPortInfo> ports = list_serial_ports();
+  if (o.json) {
+    write_stdout(ports_json(ports).text());
+    return exit_done;
+  }
+  // The USB strings are whatever the device says of itself: shown as text.
+  print_result(o, ports_listing(ports));
   return exit_done;
 }
 

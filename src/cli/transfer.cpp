@@ -113,7 +113,7 @@ namespace {
 
 // One progress line: "/dev/ttyUSB0  [########........]  16/32".
 std::string progress_line(const PortJob& j, size_t width) {
-  std::string name = j.port;
+  std::string name = printable(j.port);
   name.resize(std::max(width, name.size()), ' ');
   constexpr int bar = 32;
   const int filled = j.total ? j.done * bar / j.total : 0;
@@ -164,7 +164,7 @@ int run_ports(const CliOptions& o, const std::string& verb,
     jobs[i].device = port_device(ports[i], o.config);
     if (o.config) jobs[i].backup_dir = o.config->backup_dir;
     if (!trace.empty()) jobs[i].trace = ports.size() == 1 ? trace : port_trace_path(trace, ports[i]);
-    width = std::max(width, ports[i].size());
+    width = std::max(width, printable(ports[i]).size());
   }
 
   std::mutex m;
@@ -219,22 +219,23 @@ int run_ports(const CliOptions& o, const std::string& verb,
     for (const PortJob& j : jobs) id_width = std::max(id_width, j.have_id ? id_text(j.id).size() : 1);
     std::string out = pad("PORT", width) + "  " + pad("IDENTIFICATION", id_width) + "  RESULT\n";
     for (const PortJob& j : jobs)
-      out += pad(j.port, width) + "  " + pad(j.have_id ? id_text(j.id) : "-", id_width) + "  " + j.result + "\n";
+      out += pad(printable(j.port), width) + "  " + pad(j.have_id ? id_text(j.id) : "-", id_width) + "  " + j.result +
+             "\n";
     for (const PortJob& j : jobs)
       for (const std::string& line : j.details) out += (jobs.size() > 1 ? j.port + ": " : "") + line + "\n";
     // A data file on standard output leaves the table to standard error.
-    data_out ? write_stderr(printable_lines(out)) : write_stdout(printable_lines(out));
+    data_out ? say(out) : show(out);
   }
   for (const PortJob& j : jobs) {
-    note(o, printable(j.port + ": device " + j.device + ", " + std::to_string(j.done) + " of " +
-                      std::to_string(j.total) + " blocks" + (j.trace.empty() ? "" : ", trace " + j.trace)));
+    note(o, j.port + ": device " + j.device + ", " + std::to_string(j.done) + " of " + std::to_string(j.total) +
+                " blocks" + (j.trace.empty() ? "" : ", trace " + j.trace));
     // A port that could not be had (busy, missing, refused) is an error of
     // its own, said where errors go.
-    if (j.link_result == link_no_port) write_stderr("marlo: " + printable(j.port + ": " + j.result) + "\n");
-    if (j.trace_failed) write_stderr("marlo: " + printable(j.port + ": no trace: " + j.trace) + " cannot be opened\n");
-    if (!j.warning.empty()) write_stderr("marlo: " + printable(j.port + ": " + j.warning) + "\n");
+    if (j.link_result == link_no_port) say("marlo: " + j.port + ": " + j.result + "\n");
+    if (j.trace_failed) say("marlo: " + j.port + ": no trace: " + j.trace + " cannot be opened\n");
+    if (!j.warning.empty()) say("marlo: " + j.port + ": " + j.warning + "\n");
   }
-  if (worst == exit_radio) write_stderr("marlo: " + verb + ": " + "a radio or port failed (see RESULT)\n");
+  if (worst == exit_radio) say("marlo: " + verb + ": " + "a radio or port failed (see RESULT)\n");
   return worst;
 }
 

@@ -107,6 +107,11 @@ encode = "NSX 023N"
 [[channel]]
 channel = "1/2"
 receive = "460.0"
+[radio2]
+[scan]
+[features]
+[operator_selectable_tones]
+[message]
 )";
 
 std::string slurp(const std::string& path) {

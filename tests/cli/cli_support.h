@@ -25,7 +25,8 @@ Ran run_marlo(const std::vector<std::string>& args, const std::string* input = n
 
 // A small Full 160ch UHF set as its text form: two channels of group 1
 // (1/1 DISPATCH with tones, 1/2 receive only), KEY1 Home Channel, home
-// channel 1/2.
+// channel 1/2; every table an exported text has, most of them left at their
+// defaults.
 extern const char* const sample_text;
 
 // A whole file's bytes; "" when it cannot be read.

@@ -309,11 +309,7 @@ TEST_F(Streams, PipesRoundTrip) {
 }
 
 TEST_F(Streams, StandardInputRefusals) {
-  const std::string big(5000, 'x'), b34 = [&] {
-    put(p("basic.toml"), "[model]\ntype = \"Basic 32ch\"\n");
-    run_marlo({"import", p("basic.toml"), "-o", p("BASIC")});
-    return slurp(p("BASIC.B34"));
-  }();
+  const std::string big(5000, 'x'), basic = file_bytes(random_set(0, 1));
   struct Case {
     std::vector<std::string> args;
     const std::string* input;
@@ -321,7 +317,7 @@ TEST_F(Streams, StandardInputRefusals) {
   } cases[] = {
       {{"info", "-"}, &set_, "marlo: standard input: a data file read from standard input needs --ext"},
       {{"info", "-", "--model", "Full 999ch"}, &set_, "marlo: --model: no model is named 'Full 999ch' (the models: Basic 32ch UHF, "},
-      {{"info", "-", "--ext", ".F14"}, &b34, "marlo: standard input: wrong extension: .F14 is the extension of another model"},
+      {{"info", "-", "--ext", ".F14"}, &basic, "marlo: standard input: wrong extension: .F14 is the extension of another model"},
       {{"info", "-", "--ext", ".F14"}, &big, "marlo: standard input: larger than a radio's 4096 bytes"},
       {{"info", "-", "--ext", ".F14", "--model", "Full 160ch UHF"}, &set_, "marlo: info: --ext and --model cannot be given together"},
       {{"diff", "-", "-", "--ext", ".F14"}, &set_, "marlo: diff: only one of A and B can be - (standard input)"},
