@@ -6,6 +6,8 @@ pkgs=(cmake g++ make pkg-config libncurses-dev libcli11-dev libvterm-dev
       libtomlplusplus-dev
       libsdl2-dev libsdl2-ttf-dev fonts-pc  # the window back end and its VGA font
       libx11-dev xclip        # the window's end-to-end test reads its pixels and the clipboard
+      scdoc groff-base        # the manual pages, built and checked
+      nlohmann-json3-dev      # the tests read the commands' --json documents
       zsh                     # the DOS shell's end-to-end test
       kitty xvfb xdotool libgl1-mesa-dri fonts-dejavu-core  # the kitty and window end-to-end tests
       clang libclang-rt-dev   # clang and libFuzzer: the fuzz targets

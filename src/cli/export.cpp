@@ -38,7 +38,7 @@ std::vector<std::string> differing_bytes(const std::string& file, const std::str
 
 int cli_export(const CliOptions& o) {
   RadioSet set;
-  if (!load_or_complain(o.inputs.at(0), set)) return exit_bad_input;
+  if (!load_or_complain(o, o.inputs.at(0), set)) return exit_bad_input;
   const std::string text = export_set_text(set.data);
   // A value the screens could not have made (a byte changed in the memory
   // map, say) does not survive the text: say so rather than lose it quietly.
@@ -46,9 +46,9 @@ int cli_export(const CliOptions& o) {
   std::string error, again;
   const std::string bytes(reinterpret_cast<const char*>(set.image.data()), static_cast<size_t>(set.size));
   const bool taken = import_set_text(text, back, error, &again);
-  if (!write_output(o.output, text)) return exit_bad_input;
+  if (!write_output(o, o.output, text)) return exit_bad_input;
   if (taken && again == bytes) return exit_done;
-  std::string what = "marlo: " + o.inputs[0] + ": warning: the text does not hold this file exactly";
+  std::string what = "marlo: " + input_name(o.inputs[0]) + ": warning: the text does not hold this file exactly";
   if (!taken) {
     what += " (" + error + "): import refuses the text\n";
   } else {

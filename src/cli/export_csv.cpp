@@ -6,8 +6,8 @@ namespace marlo {
 
 int cli_export_csv(const CliOptions& o) {
   RadioSet set;
-  if (!load_or_complain(o.inputs.at(0), set)) return exit_bad_input;
-  return write_output(o.output, export_channel_csv(set.data), true) ? exit_done : exit_bad_input;
+  if (!load_or_complain(o, o.inputs.at(0), set)) return exit_bad_input;
+  return write_output(o, o.output, export_channel_csv(set.data), OutputKind::file_text) ? exit_done : exit_bad_input;
 }
 
 }  // namespace marlo

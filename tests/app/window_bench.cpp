@@ -26,7 +26,6 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/full_set.h"
 #include "console/console.h"
 #include "platform/config.h"
 #include "platform/drives.h"
@@ -100,6 +99,18 @@ class Timed : public Terminal {
   steady::time_point idle_at_{};
   int idles_ = 0;
 };
+
+// Every channel of a Full 160ch set programmed, with tones and a name.
+void program_full_160() {
+  edit.model_type = MODEL_FULL_160;
+  build_model_code();
+  for (int ch = 0; ch < 160; ++ch) {
+    Channel& c = edit.channel[ch];
+    c.rx_word = static_cast<uint16_t>(31250 + ch), c.tx_word = static_cast<uint16_t>(36800 + ch);
+    c.tone_decode = 0xC29E, c.tone_encode = 0xEC81, c.scan_del = 0;
+    set_field(c.channel_name, "CHANNEL NAME");
+  }
+}
 
 void push_key(SDL_Keycode sym, uint16_t mod, bool down) {
   SDL_Event e{};
