@@ -8,7 +8,7 @@
 
 #include "app/app.h"
 #include "console/console.h"
-#include "platform/headless.h"
+#include "platform/screen/headless.h"
 #include "screen/screen.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
-#include "platform/headless.h"
+#include "platform/screen/headless.h"
 #include "screen/screen.h"
 
 namespace marlo {

@@ -15,9 +15,9 @@
 #include "e2e/x_harness.h"
 #include "platform/config.h"
 #include "platform/cp437.h"
-#include "platform/font.h"
-#include "platform/headless.h"
-#include "platform/window.h"
+#include "platform/screen/font.h"
+#include "platform/screen/headless.h"
+#include "platform/screen/window.h"
 #include "screen/screen.h"
 
 namespace marlo::e2e {

@@ -12,7 +12,7 @@
 #include "console/crit.h"
 #include "drives/temp_drive.h"
 #include "files/setup.h"
-#include "platform/headless.h"
+#include "platform/screen/headless.h"
 #include "radio/radio.h"
 #include "screen/screen.h"
 #include "ui/window.h"

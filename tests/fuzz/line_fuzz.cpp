@@ -13,7 +13,7 @@
 #include "fuzz/fuzz_target.h"
 #include "link/protocol.h"
 #include "link/script_port.h"
-#include "platform/headless.h"
+#include "platform/screen/headless.h"
 
 using namespace marlo;
 

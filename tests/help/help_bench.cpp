@@ -11,7 +11,7 @@
 #include "files/setup.h"
 #include "help/help_viewer.h"
 #include "platform/drives.h"
-#include "platform/headless.h"
+#include "platform/screen/headless.h"
 #include "screen/screen.h"
 
 namespace {

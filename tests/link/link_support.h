@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "link/serial_line.h"
-#include "platform/headless.h"
+#include "platform/screen/headless.h"
 #include "platform/serial.h"
 
 namespace marlo::test {

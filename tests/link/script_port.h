@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/headless.h"
+#include "platform/screen/headless.h"
 #include "platform/serial.h"
 
 namespace marlo::test {

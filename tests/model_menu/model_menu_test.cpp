@@ -4,7 +4,7 @@
 
 #include "console/console.h"
 #include "files/setup.h"
-#include "platform/headless.h"
+#include "platform/screen/headless.h"
 #include "screen/screen.h"
 #include "ui/window.h"
 

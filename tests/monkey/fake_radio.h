@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless.h"
+#include "platform/screen/headless.h"
 #include "platform/serial.h"
 #include "radio/radio.h"
 

@@ -14,7 +14,7 @@
 #include "console/console.h"
 #include "platform/config.h"
 #include "platform/drives.h"
-#include "platform/headless.h"
+#include "platform/screen/headless.h"
 #include "radio/radio.h"
 #include "screen/screen.h"
 #include "monkey/fake_radio.h"

@@ -1,4 +1,4 @@
-#include "platform/headless.h"
+#include "platform/screen/headless.h"
 
 #include <gtest/gtest.h>
 

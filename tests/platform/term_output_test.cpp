@@ -1,6 +1,6 @@
 // ScreenWriter's bytes read back through libvterm: whatever the terminal's
 // strings allow, a run of changing pictures ends as each picture.
-#include "platform/term_output.h"
+#include "platform/screen/term_output.h"
 
 #include <gtest/gtest.h>
 #include <vterm.h>

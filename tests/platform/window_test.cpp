@@ -1,6 +1,6 @@
 // The window back end's pieces without a display: key events of the window
 // through the one key decoder, the font files, and the picture's place.
-#include "platform/window.h"
+#include "platform/screen/window.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/font.h"
+#include "platform/screen/font.h"
 #include "platform/key_events.h"
 #include "platform/keydecoder.h"
 

@@ -12,7 +12,7 @@
 #include "files/setup.h"
 #include "platform/config.h"
 #include "platform/date_time.h"
-#include "platform/headless.h"
+#include "platform/screen/headless.h"
 #include "radio/radio.h"
 #include "screen/screen.h"
 #include "ui/ui_fixture.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "platform/headless.h"
+#include "platform/screen/headless.h"
 #include "radio/radio.h"
 #include "radio/settings_text.h"
 #include "screen/screen.h"

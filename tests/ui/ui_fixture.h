@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "platform/headless.h"
+#include "platform/screen/headless.h"
 #include "screen/screen.h"
 
 namespace marlo::test {

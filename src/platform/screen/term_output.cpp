@@ -1,4 +1,4 @@
-#include "platform/term_output.h"
+#include "platform/screen/term_output.h"
 
 #include <cstring>
 #include <limits>

@@ -2,7 +2,7 @@
 // SDL2, one copy per cell from a texture that holds every glyph of the font,
 // and the keys read as press and release events. The only file of the
 // program that opens a window.
-#include "platform/window.h"
+#include "platform/screen/window.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
-#include "platform/font.h"
+#include "platform/screen/font.h"
 #include "platform/hangup.h"
 #include "platform/host.h"
 #include "platform/keydecoder.h"
@@ -734,12 +734,6 @@ std::unique_ptr<Terminal> open_window(const Config& cfg, std::string& error, int
   auto w = std::make_unique<SdlWindow>();
   if (!w->open(cfg, error, status)) return nullptr;
   return w;
-}
-
-std::unique_ptr<Terminal> open_screen(const Config& cfg, std::string& error, int& status) {
-  if (cfg.window) return open_window(cfg, error, status);
-  status = 1;
-  return open_terminal(cfg, error);
 }
 
 }  // namespace marlo

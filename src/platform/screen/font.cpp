@@ -1,5 +1,5 @@
 // Fonts for the window: PSF read by hand, TrueType through SDL_ttf.
-#include "platform/font.h"
+#include "platform/screen/font.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>

@@ -1,4 +1,4 @@
-#include "platform/headless.h"
+#include "platform/screen/headless.h"
 
 #include <poll.h>
 #include <sys/eventfd.h>

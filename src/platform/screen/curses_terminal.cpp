@@ -26,7 +26,7 @@
 #include "platform/cp437.h"
 #include "platform/hangup.h"
 #include "platform/keydecoder.h"
-#include "platform/term_output.h"
+#include "platform/screen/term_output.h"
 #include "platform/terminal.h"
 
 // Last: it defines macros (KEY_*, beep, clear, move, timeout, ...).
