@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/csv_table.h"
 #include "radio/radio.h"
 
 namespace marlo {
@@ -13,8 +14,9 @@ std::string export_channel_csv(const EditData& d);
 // Replaces the channels of d with the rows of a CSV text; home and priority
 // channels and the groups' Del/Add stay where their channels are still
 // programmed. False with "row N, column NAME (K): what: rule" in error for
-// the first bad cell; d is then unchanged. *dropped tells which channel
-// references were unset because their channel is no longer programmed.
-bool import_channel_csv(std::string_view csv, EditData& d, std::string& error, std::string* dropped = nullptr);
+// the first bad cell; d is then unchanged. how (optional) may allow a file
+// without rows and tells which channel references were unset because their
+// channel is no longer programmed.
+bool import_channel_csv(std::string_view csv, EditData& d, std::string& error, CsvImport* how = nullptr);
 
 }  // namespace marlo

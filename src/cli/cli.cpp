@@ -45,10 +45,16 @@ CommandHook cli_commands(CliOptions& o) {
     s = sub("export-csv", "Write the channel table of a data file as CSV");
     s->add_option("FILE", o.inputs, "data file")->required()->expected(1);
     s->add_option("-o,--output", o.output, "CSV file to write (default: standard output)")->type_name("CSV");
+    s->add_option("--format", o.format,
+                  "marlo (every channel value, the default) or chirp (the layout channel lists are exchanged in)")
+        ->check(CLI::IsMember({"marlo", "chirp"}))
+        ->type_name("FORMAT");
 
-    s = sub("import-csv", "Replace the channels of a data file with those of a CSV file");
+    s = sub("import-csv",
+            "Replace the channels of a data file with those of a CSV file (either layout, told by its header)");
     s->add_option("FILES", o.inputs, "the CSV file and the data file (CSV FILE)")->required()->expected(2);
     s->add_option("-o,--output", o.output, "write the result here instead of over FILE")->type_name("FILE");
+    s->add_flag("--allow-empty", o.allow_empty, "take a CSV with a header and no rows (it clears every channel)");
 
     s = sub("read", "Read radios into data files");
     ports(s);

@@ -21,6 +21,13 @@ bool write_output(const std::string& path, const std::string& text);
 // Reads a text input file (at most 4 MB); false after the message.
 bool read_input(const std::string& path, std::string& text);
 
+// After an export: exit_done when the exported text, read back into `back`
+// (read_back false when that failed, with the reason in error), gives the
+// data file of `set` again; else a warning on stderr naming the first value
+// lost and exit_differ. form names the text ("the text"), command what reads it.
+int held_exactly(const std::string& file, const RadioSet& set, bool read_back, const EditData& back,
+                 const std::string& error, const char* form, const char* command);
+
 // Extensions equal but for case.
 bool same_ext(const std::string& a, const std::string& b);
 

@@ -1,7 +1,6 @@
 // marlo export FILE [-o TEXT]: the whole set as a readable text file.
 #include "cli/cli_common.h"
 #include "cli/set_text.h"
-#include "platform/cli_host.h"
 
 namespace marlo {
 
@@ -9,22 +8,11 @@ int cli_export(const CliOptions& o) {
   RadioSet set;
   if (!load_or_complain(o.inputs.at(0), set)) return exit_bad_input;
   const std::string text = export_set_text(set.data);
-  // A value the screens could not have made (a byte changed in the memory
-  // map, say) does not survive the text: say so rather than lose it quietly.
   EditData back;
   std::string error;
-  const std::string bytes(reinterpret_cast<const char*>(set.image.data()), static_cast<size_t>(set.size));
-  bool same = import_set_text(text, back, error) && set_file_bytes(back) == bytes;
+  const bool read_back = import_set_text(text, back, error);
   if (!write_output(o.output, text)) return exit_bad_input;
-  if (same) return exit_done;
-  std::string what = error;
-  if (what.empty()) {
-    std::vector<std::string> diffs = set_differences(set.data, back);
-    what = diffs.empty() ? "bytes that no field shows" : diffs.front();
-  }
-  write_stderr("marlo: " + o.inputs[0] + ": warning: the text does not hold this file exactly (" + what +
-               "); import gives another data file\n");
-  return exit_differ;
+  return held_exactly(o.inputs[0], set, read_back, back, error, "the text", "import");
 }
 
 }  // namespace marlo

@@ -1,6 +1,8 @@
 // marlo import-csv CSV FILE [-o OUT]: the channels of FILE replaced by the
-// rows of CSV; the file is written only when every cell was taken.
+// rows of CSV, in either layout (the header tells which); the file is
+// written only when every cell was taken.
 #include "cli/channel_csv.h"
+#include "cli/chirp_csv.h"
 #include "cli/cli_common.h"
 #include "platform/cli_host.h"
 
@@ -8,15 +10,21 @@ namespace marlo {
 
 int cli_import_csv(const CliOptions& o) {
   const std::string &csv_path = o.inputs.at(0), &file = o.inputs.at(1);
-  std::string csv, error, dropped;
+  std::string csv, error;
   RadioSet set;
   if (!read_input(csv_path, csv) || !load_or_complain(file, set)) return exit_bad_input;
-  if (!import_channel_csv(csv, set.data, error, &dropped)) return bad_input(csv_path, error);
+  CsvImport how;
+  how.allow_empty = o.allow_empty;
+  const bool taken = is_chirp_csv(csv) ? import_chirp_csv(csv, set.data, error, &how)
+                                       : import_channel_csv(csv, set.data, error, &how);
+  if (!taken) return bad_input(csv_path, error);
   const std::string out = o.output.empty() ? file : with_extension(o.output, set.data);
   if (!same_ext(extension_of(out), extension_of(file)))
     return bad_input(out, "wrong extension: the set's data files end in " + extension_of(file));
   if (!write_output(out, set_file_bytes(set.data))) return exit_bad_input;
-  if (!dropped.empty()) write_stderr("marlo: " + out + ": no longer set, their channels are gone: " + dropped + "\n");
+  for (const std::string& w : how.warnings) write_stderr("marlo: " + csv_path + ": warning: " + w + "\n");
+  if (!how.dropped.empty())
+    write_stderr("marlo: " + out + ": no longer set, their channels are gone: " + how.dropped + "\n");
   return exit_done;
 }
 
