@@ -38,7 +38,7 @@ std::string export_channel_csv(const EditData& d) {
 
 bool import_channel_csv(std::string_view csv, EditData& out, std::string& error, CsvImport* how) {
   std::vector<CsvRow> rows;
-  if (!read_csv_table(csv, how && how->allow_empty, "channel,receive,...", rows, error)) return false;
+  if (!read_csv_table(csv, "channel,receive,...", rows, error)) return false;
   EditData d = out;
   // Columns by their header; the channel column is needed.
   std::vector<ChannelKey> column;
@@ -64,6 +64,7 @@ bool import_channel_csv(std::string_view csv, EditData& out, std::string& error,
     error = "row 1: the header has no channel column";
     return false;
   }
+  if (!rows_or_allowed(rows, how && how->allow_empty, error)) return false;
 
   const ChannelReplace kept = start_channel_replace(d);
 

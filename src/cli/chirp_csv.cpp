@@ -394,6 +394,9 @@ bool read_row(const RowReader& r, const EditData& before, EditData& d, CsvImport
                               "\" left out: this model has no channel names");
   } else if (!name.empty()) {
     if (name.size() > width) {
+      // Every character goes through the screen's rule, also those cut off.
+      for (size_t i = width; i < name.size(); i += width)
+        if (!put(ChannelKey::name, name.substr(i, width), col_name)) return false;
       if (how && name.find_first_not_of(' ') != std::string::npos)
         how->warnings.push_back("row " + std::to_string(r.row.line) + ": Name \"" + printable(name) + "\" cut to " +
                                 std::to_string(width) + " characters: \"" + printable(upper(name.substr(0, width))) +
@@ -419,7 +422,7 @@ bool read_row(const RowReader& r, const EditData& before, EditData& d, CsvImport
 bool is_chirp_csv(std::string_view csv) {
   std::vector<CsvRow> rows;
   std::string error;
-  if (!read_csv_table(csv.substr(0, csv.find('\n')), true, "", rows, error)) return false;
+  if (!read_csv_table(csv.substr(0, csv.find('\n')), "", rows, error)) return false;
   for (const std::string& cell : rows[0].cells)
     if (same_header(cell, column_names[col_location])) return true;
   return false;
@@ -453,9 +456,9 @@ std::string export_chirp_csv(const EditData& d) {
 
 bool import_chirp_csv(std::string_view csv, EditData& out, std::string& error, CsvImport* how) {
   std::vector<CsvRow> rows;
-  if (!read_csv_table(csv, how && how->allow_empty, "Location,Name,Frequency,...", rows, error)) return false;
+  if (!read_csv_table(csv, "Location,Name,Frequency,...", rows, error)) return false;
   Layout layout;
-  if (!read_header(rows[0], layout, error)) return false;
+  if (!read_header(rows[0], layout, error) || !rows_or_allowed(rows, how && how->allow_empty, error)) return false;
   EditData d = out;
   const ChannelReplace kept = start_channel_replace(d);
   CsvImport noted;

@@ -62,8 +62,7 @@ std::string csv_cell(const std::string& s) {
   return q + "\"";
 }
 
-bool read_csv_table(std::string_view text, bool allow_empty, const char* header_example, std::vector<CsvRow>& rows,
-                    std::string& error) {
+bool read_csv_table(std::string_view text, const char* header_example, std::vector<CsvRow>& rows, std::string& error) {
   // Spreadsheets on some systems begin a UTF-8 file with a byte-order mark.
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   rows.clear();
@@ -76,12 +75,14 @@ bool read_csv_table(std::string_view text, bool allow_empty, const char* header_
     error = std::string("row 1: the header row (") + header_example + ") is missing";
     return false;
   }
-  if (rows.size() == 1 && !allow_empty) {
-    error = "row " + std::to_string(rows[0].line + 1) +
-            ": no channel rows after the header; importing it would clear every channel (--allow-empty does that)";
-    return false;
-  }
   return true;
+}
+
+bool rows_or_allowed(const std::vector<CsvRow>& rows, bool allow_empty, std::string& error) {
+  if (rows.size() > 1 || allow_empty) return true;
+  error = "row " + std::to_string(rows[0].line + 1) +
+          ": no channel rows after the header; importing it would clear every channel (--allow-empty does that)";
+  return false;
 }
 
 bool same_header(std::string_view given, std::string_view name) {

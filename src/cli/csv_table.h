@@ -30,10 +30,12 @@ struct CsvImport {
 
 // The rows of a CSV text, the header first. A UTF-8 byte-order mark is
 // skipped, blank lines are not rows. False with "row N: ..." in error for an
-// unclosed quote, a missing header (header_example names what one looks
-// like) or, unless allow_empty, a header with no rows.
-bool read_csv_table(std::string_view text, bool allow_empty, const char* header_example, std::vector<CsvRow>& rows,
-                    std::string& error);
+// unclosed quote or a missing header (header_example names what one looks like).
+bool read_csv_table(std::string_view text, const char* header_example, std::vector<CsvRow>& rows, std::string& error);
+
+// A header with no rows after it would clear every channel: false with the
+// reason in error unless allow_empty.
+bool rows_or_allowed(const std::vector<CsvRow>& rows, bool allow_empty, std::string& error);
 
 // A header name compared with the layout's own: any case, blanks around it ignored.
 bool same_header(std::string_view given, std::string_view name);

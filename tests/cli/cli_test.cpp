@@ -29,16 +29,6 @@ std::string slurp(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
 }
-// "" when equal, else where two data files first differ.
-std::string first_difference(const std::string& a, const std::string& b) {
-  if (a == b) return {};
-  size_t i = 0;
-  while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
-  return "sizes " + std::to_string(a.size()) + "/" + std::to_string(b.size()) + ", first difference at byte " +
-         std::to_string(i);
-}
-void put(const std::string& path, const std::string& data) { std::ofstream(path, std::ios::binary) << data; }
-
 // A small Full 160ch UHF set: two channels of group 1, KEY1 Home Channel.
 const char* const sample_text = R"([model]
 type = "Full 160ch"
