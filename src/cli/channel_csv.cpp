@@ -44,7 +44,8 @@ bool import_channel_csv(std::string_view csv, EditData& out, std::string& error,
   std::vector<ChannelKey> column;
   int ref_column = -1;
   for (size_t i = 0; i < rows[0].cells.size(); ++i) {
-    std::string name = trim(rows[0].cells[i]);
+    const std::string given = trim(rows[0].cells[i]);
+    std::string name = given;
     for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     const std::string where = "row 1, column " + std::to_string(i + 1);
     if (name == "channel") {
@@ -54,8 +55,8 @@ bool import_channel_csv(std::string_view csv, EditData& out, std::string& error,
     }
     const ChannelKey k = channel_key_of(name);
     if (k == ChannelKey::count || !channel_key_used(k, d)) {
-      error = where + ": " + (k == ChannelKey::count ? "unknown column '" + printable(name) + "'"
-                                                      : "this model has no " + name + " column");
+      error = where + ": " + (k == ChannelKey::count ? "unknown column '" + printable(given) + "'"
+                                                      : "this model has no " + given + " column");
       return false;
     }
     column.push_back(k);

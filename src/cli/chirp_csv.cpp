@@ -3,6 +3,7 @@
 // exactly the transmit frequency the file means.
 #include "cli/chirp_csv.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -262,8 +263,8 @@ bool read_row(const RowReader& r, const EditData& before, EditData& d, CsvImport
     error = r.refused(col_frequency, "not a frequency in MHz");
     return false;
   }
-  const long long rx_hz = hz_of(rx_mhz);
   if (!put(ChannelKey::receive, rx_cell, col_frequency)) return false;
+  const long long rx_hz = hz_of(rx_mhz);  // within a radio's range now
   if (Refusal rule = on_steps(d, ch, FreqSide::receive, rx_hz); !rule.empty()) {
     error = r.refused(col_frequency, rule);
     return false;
@@ -283,6 +284,8 @@ bool read_row(const RowReader& r, const EditData& before, EditData& d, CsvImport
       error = r.refused(tx_col, "a split channel gives its transmit frequency in the Offset column");
       return false;
     }
+    // Far beyond every range, but small enough to add up in hertz.
+    off = std::min(off, 100'000.0);
     tx_hz = duplex == "SPLIT" ? hz_of(off) : duplex == "+" ? rx_hz + hz_of(off) : rx_hz - hz_of(off);
   } else if (duplex != "" && duplex != "OFF") {
     error = r.refused(col_duplex, "Duplex is empty (transmit on the receive frequency), +, -, split or off");
