@@ -228,85 +228,89 @@ Refusal on_steps(const EditData& d, int ch, FreqSide side, long long given_hz) {
   return "not on the channel steps of the channel's radio (the nearest step below is " + mhz_text(got) + ")";
 }
 
-bool read_row(const RowReader& r, const EditData& before, EditData& d, CsvImport* how, std::string& error) {
+// One row being stored into its channel; each part says false after it put
+// the message for the first cell the set cannot hold into error.
+struct RowWork {
+  const RowReader& r;
+  EditData& d;
+  int ch;
+  std::string& error;
+  CsvImport* how;
+
+  bool refuse(int col, const Refusal& rule) {
+    error = r.refused(col, rule);
+    return false;
+  }
+  bool put(ChannelKey k, const std::string& value, int col) {
+    const Refusal rule = put_channel_value(d, ch, k, value);
+    return rule.empty() || refuse(col, rule);
+  }
+  void warn(const std::string& what) {
+    if (how) how->warnings.push_back("row " + std::to_string(r.row.line) + ": " + what);
+  }
+};
+
+// The channel a row's Location names; -1 after the message.
+int read_location(const RowReader& r, const EditData& d, std::string& error) {
   const int count = channel_count(d.model_type);
-  // Location
   double loc = 0;
   if (!read_number(r.cell(col_location), loc) || loc != std::floor(loc) || loc < 1 || loc > count) {
     error = r.refused(col_location, "a location of this model is a number from 1 to " + std::to_string(count) +
                                         (full_set(d) ? " ((group - 1) x 16 + channel)" : ""));
-    return false;
+    return -1;
   }
   const int ch = static_cast<int>(loc) - 1;
-  Channel& c = d.channel[ch];
-  if (c.programmed()) {
+  if (d.channel[ch].programmed()) {
     error = r.refused(col_location, "location " + std::to_string(ch + 1) + " (" + channel_label(ch, d) +
                                         ") is listed twice");
-    return false;
+    return -1;
   }
-  auto put = [&](ChannelKey k, const std::string& value, int col) {
-    if (Refusal rule = put_channel_value(d, ch, k, value); !rule.empty()) {
-      error = r.refused(col, rule);
-      return false;
-    }
-    return true;
-  };
+  return ch;
+}
 
-  // Frequencies
+bool read_frequencies(RowWork& w) {
+  const RowReader& r = w.r;
   double rx_mhz = 0;
   const std::string rx_cell = trim(r.cell(col_frequency));
-  if (rx_cell.empty()) {
-    error = r.refused(col_frequency, "a channel needs a receive frequency");
-    return false;
-  }
-  if (!read_number(rx_cell, rx_mhz)) {
-    error = r.refused(col_frequency, "not a frequency in MHz");
-    return false;
-  }
-  if (!put(ChannelKey::receive, rx_cell, col_frequency)) return false;
+  if (rx_cell.empty()) return w.refuse(col_frequency, "a channel needs a receive frequency");
+  if (!read_number(rx_cell, rx_mhz)) return w.refuse(col_frequency, "not a frequency in MHz");
+  if (!w.put(ChannelKey::receive, rx_cell, col_frequency)) return false;
   const long long rx_hz = hz_of(rx_mhz);  // within a radio's range now
-  if (Refusal rule = on_steps(d, ch, FreqSide::receive, rx_hz); !rule.empty()) {
-    error = r.refused(col_frequency, rule);
-    return false;
-  }
+  if (Refusal rule = on_steps(w.d, w.ch, FreqSide::receive, rx_hz); !rule.empty())
+    return w.refuse(col_frequency, rule);
+
   const std::string duplex = upper(trim(r.cell(col_duplex)));
+  if (duplex == "OFF") return true;  // receive only
   long long tx_hz = rx_hz;
   int tx_col = col_duplex;
   if (duplex == "+" || duplex == "-" || duplex == "SPLIT") {
     tx_col = r.has(col_offset) ? col_offset : col_duplex;
     double off = 0;
     const std::string off_cell = trim(r.cell(col_offset));
-    if (!off_cell.empty() && (!read_number(off_cell, off) || off < 0)) {
-      error = r.refused(col_offset, duplex == "SPLIT" ? "not a transmit frequency in MHz" : "not an offset in MHz");
-      return false;
-    }
-    if (duplex == "SPLIT" && off_cell.empty()) {
-      error = r.refused(tx_col, "a split channel gives its transmit frequency in the Offset column");
-      return false;
-    }
+    if (!off_cell.empty() && (!read_number(off_cell, off) || off < 0))
+      return w.refuse(col_offset, duplex == "SPLIT" ? "not a transmit frequency in MHz" : "not an offset in MHz");
+    if (duplex == "SPLIT" && off_cell.empty())
+      return w.refuse(tx_col, "a split channel gives its transmit frequency in the Offset column");
     // Far beyond every range, but small enough to add up in hertz.
     off = std::min(off, 100'000.0);
     tx_hz = duplex == "SPLIT" ? hz_of(off) : duplex == "+" ? rx_hz + hz_of(off) : rx_hz - hz_of(off);
-  } else if (duplex != "" && duplex != "OFF") {
-    error = r.refused(col_duplex, "Duplex is empty (transmit on the receive frequency), +, -, split or off");
-    return false;
+  } else if (!duplex.empty()) {
+    return w.refuse(col_duplex, "Duplex is empty (transmit on the receive frequency), +, -, split or off");
   }
-  if (duplex != "OFF") {
-    if (tx_hz <= 0) {
-      error = r.refused(tx_col, "the transmit frequency comes out at or below 0 MHz");
-      return false;
-    }
-    if (!put(ChannelKey::transmit, mhz_text(tx_hz), tx_col)) return false;
-    if (Refusal rule = on_steps(d, ch, FreqSide::transmit, tx_hz); !rule.empty()) {
-      error = r.refused(tx_col, "the transmit frequency " + mhz_text(tx_hz) + " is " + rule);
-      return false;
-    }
-  }
+  if (tx_hz <= 0) return w.refuse(tx_col, "the transmit frequency comes out at or below 0 MHz");
+  if (!w.put(ChannelKey::transmit, mhz_text(tx_hz), tx_col)) return false;
+  if (Refusal rule = on_steps(w.d, w.ch, FreqSide::transmit, tx_hz); !rule.empty())
+    return w.refuse(tx_col, "the transmit frequency " + mhz_text(tx_hz) + " is " + rule);
+  return true;
+}
 
-  // Signalling: the form names which columns hold the two sides.
-  TonePart tx, rx;
+// Which columns hold the transmit and receive sides of the row's Tone form;
+// false after the message for a form the layout does not have.
+bool tone_parts(RowWork& w, TonePart& tx, TonePart& rx, int& form_col) {
+  const RowReader& r = w.r;
   const std::string form = upper(trim(r.cell(col_tone)));
-  int form_col = col_tone;
+  form_col = col_tone;
+  if (form.empty()) return true;
   if (form == "TONE") {
     tx = {TonePart::ctcss, col_rtone, 0};
   } else if (form == "TSQL") {
@@ -319,11 +323,9 @@ bool read_row(const RowReader& r, const EditData& before, EditData& d, CsvImport
     if (r.has(col_cross)) form_col = col_cross;
     bool known = false;
     for (const char* m : cross_modes) known = known || same_header(cross, m);
-    if (!known) {
-      error = r.refused(col_cross, "CrossMode is one of Tone->Tone, Tone->DTCS, DTCS->Tone, ->Tone, ->DTCS, "
-                                   "DTCS->, DTCS->DTCS (transmit before the arrow)");
-      return false;
-    }
+    if (!known)
+      return w.refuse(col_cross, "CrossMode is one of Tone->Tone, Tone->DTCS, DTCS->Tone, ->Tone, ->DTCS, "
+                                 "DTCS->, DTCS->DTCS (transmit before the arrow)");
     const std::string up = upper(cross);
     const size_t arrow = up.find("->");
     const std::string send = up.substr(0, arrow), hear = up.substr(arrow + 2);
@@ -332,10 +334,17 @@ bool read_row(const RowReader& r, const EditData& before, EditData& d, CsvImport
     if (hear == "TONE") rx = {TonePart::ctcss, col_ctone, 1};
     // Files from before RxDtcsCode decode with the transmit code.
     if (hear == "DTCS") rx = {TonePart::dcs, r.has(col_rx_dtcs) ? col_rx_dtcs : col_dtcs, 1};
-  } else if (!form.empty()) {
-    error = r.refused(col_tone, "Tone is empty (no signalling), Tone, TSQL, DTCS or Cross");
-    return false;
+  } else {
+    return w.refuse(col_tone, "Tone is empty (no signalling), Tone, TSQL, DTCS or Cross");
   }
+  return true;
+}
+
+bool read_tones(RowWork& w) {
+  const RowReader& r = w.r;
+  TonePart tx, rx;
+  int form_col = col_tone;
+  if (!tone_parts(w, tx, rx, form_col)) return false;
   std::string polarity = r.has(col_polarity) ? upper(trim(r.cell(col_polarity))) : unused_polarity;
   if (polarity.empty()) polarity = unused_polarity;
   uint16_t words[2] = {word_none, word_none};
@@ -344,79 +353,78 @@ bool read_row(const RowReader& r, const EditData& before, EditData& d, CsvImport
     const TonePart& p = *parts[side];
     if (p.kind == TonePart::none) continue;
     if (!r.has(p.column)) {
-      error = "row " + std::to_string(r.row.line) + ": Tone " + trim(r.cell(col_tone)) + " needs the " +
-              column_names[p.column] + " column";
+      w.error = "row " + std::to_string(r.row.line) + ": Tone " + printable(trim(r.cell(col_tone))) + " needs the " +
+                column_names[p.column] + " column";
       return false;
     }
     Refusal rule;
     if (p.kind == TonePart::ctcss) {
       rule = read_ctcss_cell(r.cell(p.column), words[side]);
     } else {
-      if (polarity.size() != 2 || (polarity[0] != 'N' && polarity[0] != 'R') || (polarity[1] != 'N' && polarity[1] != 'R')) {
-        error = r.refused(col_polarity, "DtcsPolarity is two letters N (normal) or R (reversed), transmit first, as NN");
-        return false;
-      }
+      auto letter = [](char c) { return c == 'N' || c == 'R'; };
+      if (polarity.size() != 2 || !letter(polarity[0]) || !letter(polarity[1]))
+        return w.refuse(col_polarity, "DtcsPolarity is two letters N (normal) or R (reversed), transmit first, as NN");
       rule = read_dcs_cell(r.cell(p.column), polarity[static_cast<size_t>(p.polarity_at)], words[side]);
     }
-    if (!rule.empty()) {
-      error = r.refused(p.column, rule);
-      return false;
-    }
+    if (!rule.empty()) return w.refuse(p.column, rule);
   }
-  if (!put(ChannelKey::decode, tone_value(words[1]), form_col) || !put(ChannelKey::encode, tone_value(words[0]), form_col))
-    return false;
+  return w.put(ChannelKey::decode, tone_value(words[1]), form_col) &&
+         w.put(ChannelKey::encode, tone_value(words[0]), form_col);
+}
 
-  // Mode and scan
-  const std::string mode = upper(trim(r.cell(col_mode)));
-  if (mode != "" && mode != "FM" && mode != "NFM") {
-    error = r.refused(col_mode, "Mode is FM (wide) or NFM (narrow)");
-    return false;
-  }
-  if (wide_narrow_shown(d)) {
-    if (!put(ChannelKey::wide_narrow, mode == "NFM" ? "Narrow" : "Wide", col_mode)) return false;
+bool read_mode_and_scan(RowWork& w) {
+  const std::string mode = upper(trim(w.r.cell(col_mode)));
+  if (mode != "" && mode != "FM" && mode != "NFM") return w.refuse(col_mode, "Mode is FM (wide) or NFM (narrow)");
+  if (wide_narrow_shown(w.d)) {
+    if (!w.put(ChannelKey::wide_narrow, mode == "NFM" ? "Narrow" : "Wide", col_mode)) return false;
   } else if (mode == "NFM") {
-    error = r.refused(col_mode, "this set has no W/N band range, so no narrow channels");
-    return false;
+    return w.refuse(col_mode, "this set has no W/N band range, so no narrow channels");
   }
-  const std::string skip = upper(trim(r.cell(col_skip)));
-  if (skip != "" && skip != "S") {
-    error = r.refused(col_skip, "Skip is S (left out of the scan) or empty (scanned)");
-    return false;
-  }
-  if (!put(ChannelKey::scan, skip == "S" ? "Del" : "Add", col_skip)) return false;
+  const std::string skip = upper(trim(w.r.cell(col_skip)));
+  if (skip != "" && skip != "S") return w.refuse(col_skip, "Skip is S (left out of the scan) or empty (scanned)");
+  return w.put(ChannelKey::scan, skip == "S" ? "Del" : "Add", col_skip);
+}
 
-  // Name: the padding blanks come back with the width; an empty cell keeps
-  // the name a new channel has.
-  std::string name = r.cell(col_name);
+// The padding blanks come back with the width; an empty cell keeps the
+// name a new channel has.
+bool read_name(RowWork& w) {
+  std::string name = w.r.cell(col_name);
   const size_t last = name.find_last_not_of(' ');
   if (last != std::string::npos) name.erase(last + 1);
-  const size_t width = static_cast<size_t>(name_length(d.model_type));
-  if (!name.empty() && width == 0) {
-    if (how)
-      how->warnings.push_back("row " + std::to_string(r.row.line) + ": Name \"" + printable(name) +
-                              "\" left out: this model has no channel names");
-  } else if (!name.empty()) {
-    if (name.size() > width) {
-      // Every character goes through the screen's rule, also those cut off.
-      for (size_t i = width; i < name.size(); i += width)
-        if (!put(ChannelKey::name, name.substr(i, width), col_name)) return false;
-      if (how && name.find_first_not_of(' ') != std::string::npos)
-        how->warnings.push_back("row " + std::to_string(r.row.line) + ": Name \"" + printable(name) + "\" cut to " +
-                                std::to_string(width) + " characters: \"" + printable(upper(name.substr(0, width))) +
-                                "\"");
-      name.resize(width);
-    }
-    if (!put(ChannelKey::name, name, col_name)) return false;
+  if (name.empty()) return true;
+  const size_t width = static_cast<size_t>(name_length(w.d.model_type));
+  if (width == 0) {
+    w.warn("Name \"" + printable(name) + "\" left out: this model has no channel names");
+    return true;
   }
+  if (name.size() > width) {
+    // Every character goes through the screen's rule, also those cut off.
+    for (size_t i = width; i < name.size(); i += width)
+      if (!w.put(ChannelKey::name, name.substr(i, width), col_name)) return false;
+    if (name.find_first_not_of(' ') != std::string::npos)
+      w.warn("Name \"" + printable(name) + "\" cut to " + std::to_string(width) + " characters: \"" +
+             printable(upper(name.substr(0, width))) + "\"");
+    name.resize(width);
+  }
+  return w.put(ChannelKey::name, name, col_name);
+}
 
-  // What the layout has no column for stays with the channel at this place.
-  const Channel& old = before.channel[ch];
-  if (old.programmed() && old.radio_select == c.radio_select) {
-    const uint8_t code_bits = wide_narrow_shown(d) ? 7 : 15;
-    c.opt_sig = old.opt_sig;
-    c.scrambler_on = old.scrambler_on;
-    c.wide_scramble = static_cast<uint8_t>((c.wide_scramble & ~code_bits) | (old.wide_scramble & code_bits));
-  }
+// What the layout has no column for stays with the channel that was at this
+// place, while it is on the same radio.
+void keep_unlisted(const Channel& old, Channel& c, const EditData& d) {
+  if (!old.programmed() || old.radio_select != c.radio_select) return;
+  const uint8_t code_bits = wide_narrow_shown(d) ? 7 : 15;
+  c.opt_sig = old.opt_sig;
+  c.scrambler_on = old.scrambler_on;
+  c.wide_scramble = static_cast<uint8_t>((c.wide_scramble & ~code_bits) | (old.wide_scramble & code_bits));
+}
+
+bool read_row(const RowReader& r, const EditData& before, EditData& d, CsvImport* how, std::string& error) {
+  const int ch = read_location(r, d, error);
+  if (ch < 0) return false;
+  RowWork w{r, d, ch, error, how};
+  if (!read_frequencies(w) || !read_tones(w) || !read_mode_and_scan(w) || !read_name(w)) return false;
+  keep_unlisted(before.channel[ch], d.channel[ch], d);
   return true;
 }
 
