@@ -6,7 +6,8 @@ pkgs=(cmake g++ make pkg-config libncurses-dev libcli11-dev libvterm-dev
       libtomlplusplus-dev
       zsh                     # the DOS shell's end-to-end test
       kitty xvfb xdotool libgl1-mesa-dri fonts-dejavu-core  # the kitty keyboard end-to-end test
-      clang libclang-rt-dev)  # clang and libFuzzer: the fuzz targets
+      clang libclang-rt-dev   # clang and libFuzzer: the fuzz targets
+      dpkg-dev lintian desktop-file-utils)  # the Debian package and its checks
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

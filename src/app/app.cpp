@@ -12,10 +12,6 @@
 #include "screen/screen.h"
 #include "ui/window.h"
 
-#ifndef MARLO_VERSION
-#define MARLO_VERSION "0.1.0"
-#endif
-
 namespace marlo {
 
 uint8_t memmap_on = 0;

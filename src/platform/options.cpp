@@ -8,15 +8,12 @@
 #include <CLI/CLI.hpp>
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 #include "platform/backup.h"
 #include "platform/printer.h"
 #include "platform/recovery.h"
-
-#ifndef MARLO_VERSION
-#define MARLO_VERSION "0.1.0"
-#endif
 
 namespace marlo {
 
@@ -63,13 +60,15 @@ std::string exe_dir() {
   return slash == std::string::npos ? std::string() : p.substr(0, slash);
 }
 
-// The installed help file: beside an installed program, in the tree the
-// program was built in, or in the system's data directories.
+// The installed help file: in share/marlo beside the program's folder (the
+// installed tree, bin/marlo and share/marlo/MARLO.HLP, and the build tree,
+// which copies it to the same place), in the source tree the program was
+// built in, or in the system's data directories.
 std::string find_help_install() {
   std::string dir = exe_dir();
   std::vector<std::string> candidates;
   if (!dir.empty()) {
-    candidates.push_back(dir + "/../share/marlo/MARLO.HLP");
+    candidates.push_back(std::filesystem::path(dir + "/../share/marlo/MARLO.HLP").lexically_normal().string());
     std::string up = dir;
     for (int i = 0; i < 4 && !up.empty(); ++i) {
       candidates.push_back(up + "/data/MARLO.HLP");

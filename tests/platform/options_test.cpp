@@ -10,6 +10,9 @@
 #include <fstream>
 #include <initializer_list>
 #include <optional>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -153,6 +156,50 @@ TEST_F(OptionsTest, EveryFileKeyIsAnOption) {
   EXPECT_EQ(cfg.drives['B'], "/media/b");
   EXPECT_EQ(cfg.drives['A'], "/media/a");
   EXPECT_EQ(cfg.args, (std::vector<std::string>{"first", "second"}));
+}
+
+// The example settings file installed with the documentation names every
+// setting, each line commented out: as it stands it changes nothing, and
+// with every setting taken in it is read without a complaint.
+TEST_F(OptionsTest, ExampleSettingsFileHasEverySetting) {
+  std::ifstream in(std::string(MARLO_SOURCE_DIR) + "/data/marlo.ini");
+  ASSERT_TRUE(in) << "data/marlo.ini";
+  std::string taken_in;
+  std::set<std::string> named;
+  const std::regex setting(R"(^# ([a-z0-9_]+) = (.*)$)");
+  for (std::string line; std::getline(in, line);) {
+    std::smatch m;
+    if (!std::regex_match(line, m, setting)) continue;
+    named.insert(m[1]);
+    taken_in += line.substr(2) + "\n";
+  }
+
+  Config plain, as_is, every;
+  std::string out;
+  ASSERT_EQ(load({}, plain, out), -1) << out;
+  ASSERT_EQ(load({"--config", MARLO_SOURCE_DIR "/data/marlo.ini"}, as_is, out), -1) << out;
+  EXPECT_EQ(as_is.com1, plain.com1);
+  EXPECT_EQ(as_is.drives, plain.drives);
+  EXPECT_EQ(as_is.access_code, plain.access_code);
+  write_ini(taken_in, home_ + "/every.ini");
+  ASSERT_EQ(load({"--config", (home_ + "/every.ini").c_str()}, every, out), -1) << out << taken_in;
+  EXPECT_EQ(every.printer, "|lp -d office");
+
+  // Every option of --help that is also a setting.
+  ASSERT_EQ(load({"--help"}, plain, out), 0);
+  const std::regex option(R"(^ +(?:-\w,)?--([a-z0-9_]+))");
+  std::istringstream lines(out);
+  int options = 0;
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch m;
+    if (!std::regex_search(line, m, option)) continue;
+    const std::string name = m[1];
+    if (name == "help" || name == "version" || name == "config" || name == "recover") continue;
+    ++options;
+    if (name == "drive") EXPECT_TRUE(named.count("drive_a")) << "drive_a ... drive_z";
+    else EXPECT_TRUE(named.count(name)) << name << " is not in data/marlo.ini";
+  }
+  EXPECT_GE(options, 7) << out;
 }
 
 TEST_F(OptionsTest, ConfigOptionNamesAnotherFile) {
