@@ -90,6 +90,14 @@ void get_key();
 // (key_code -3).
 void wait_key();
 
+// While a job of the program's own runs (a printer command): waits for the
+// next keyboard event or for fd to be ready for the poll(2) events given.
+// True when fd is ready; a keystroke that came is kept as any other.
+bool key_or_ready(int fd, short events);
+// Throws away every keystroke typed so far, those the terminal holds too
+// (the shift keys stay as they are). True when Esc was among them.
+bool keys_discard();
+
 // Cursor of the screen. The terminal is told at once.
 void cursor_save();     // keep the shape the cursor had at start
 void cursor_restore();  // put the kept shape back

@@ -172,6 +172,33 @@ bool key_ready() {
   return false;
 }
 
+bool key_or_ready(int fd, short events) {
+  if (!bios.pending.empty()) {
+    next();
+    return false;
+  }
+  KeyEvent ev;
+  if (!sys().term->next_event_or_ready(ev, fd, events)) return true;
+  apply(ev);
+  return false;
+}
+
+bool keys_discard() {
+  bool esc = false;
+  // Each keystroke is dropped as it would have been read, so that a shift
+  // key held with it makes no tap of its own when released.
+  auto drop = [&esc] {
+    while (!bios.buffer.empty()) esc = take().scan == scan::esc || esc;
+  };
+  drop();
+  (void)key_ready();  // what the terminal holds, into pending
+  while (!bios.pending.empty()) {
+    next();
+    drop();
+  }
+  return esc;
+}
+
 void get_key() {
   if (!key_mods_on) {
     read_stroke();

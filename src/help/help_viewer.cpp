@@ -79,7 +79,7 @@ void draw_separator(int slot, int row, int page) {
 }
 
 void draw_line(int slot, int row, std::string_view line) {
-  color_dsp(slot, 4, row, attr_back2, line.substr(0, help_line_max));
+  color_dsp(slot, 4, row, attr_back2, line.substr(0, help_line_shown));
 }
 
 void draw_view(const View& v) {

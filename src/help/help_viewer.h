@@ -27,7 +27,9 @@ enum : int {
 
 constexpr int help_file_max = 30000;    // characters of the file read
 constexpr int help_title_max = 39;      // characters of a title
-constexpr int help_line_max = 76;       // characters of a body line shown
+// Characters of a body line shown: from column 4 up to the frame's right
+// side at column 77. A longer line is cut there, whatever the file holds.
+constexpr int help_line_shown = 73;
 constexpr int help_page_lines = 20;
 constexpr int help_page_chars = 1760;
 constexpr int help_page_max = 30;

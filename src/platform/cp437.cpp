@@ -45,12 +45,16 @@ uint8_t cp437_of_char(char32_t c) {
   return 0;
 }
 
-std::string cp437_of_utf8(std::string_view utf8) {
-  std::string out;
+namespace {
+
+// Calls f with every character of the UTF-8 text in turn; each byte that
+// starts no whole character gives U+FFFD.
+template <class F>
+void for_each_char(std::string_view utf8, F f) {
   for (size_t i = 0; i < utf8.size();) {
     const auto lead = static_cast<uint8_t>(utf8[i]);
     if (lead < 0x80) {
-      out.push_back(static_cast<char>(lead));
+      f(static_cast<char32_t>(lead));
       ++i;
       continue;
     }
@@ -63,14 +67,40 @@ std::string cp437_of_utf8(std::string_view utf8) {
       c = (c << 6) | (next & 0x3F);
     }
     if (!whole) {
-      out.push_back('?');
+      f(char32_t{0xFFFD});
       ++i;
       continue;
     }
-    const uint8_t b = cp437_of_char(c);
-    out.push_back(b ? static_cast<char>(b) : '?');
+    f(c);
     i += n;
   }
+}
+
+}  // namespace
+
+std::string cp437_of_utf8(std::string_view utf8) {
+  std::string out;
+  for_each_char(utf8, [&out](char32_t c) {
+    const uint8_t b = c < 0x80 ? static_cast<uint8_t>(c) : cp437_of_char(c);
+    out.push_back(c < 0x80 || b ? static_cast<char>(b) : '?');
+  });
+  return out;
+}
+
+std::string ascii_of_utf8(std::string_view utf8) {
+  std::string out;
+  for_each_char(utf8, [&out](char32_t c) {
+    if (c < 0x20 || c == 0x7F)
+      out.push_back(' ');
+    else if (c < 0x7F)
+      out.push_back(static_cast<char>(c));
+    else if (c == 0x2018 || c == 0x2019 || c == 0x201A || c == 0x201B || c == 0x2032)
+      out.push_back('\'');
+    else if (c == 0x201C || c == 0x201D || c == 0x201E || c == 0x201F || c == 0x2033)
+      out.push_back('"');
+    else
+      out.push_back('?');
+  });
   return out;
 }
 

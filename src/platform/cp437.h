@@ -20,4 +20,10 @@ uint8_t cp437_of_char(char32_t c);
 // of broken UTF-8.
 std::string cp437_of_utf8(std::string_view utf8);
 
+// UTF-8 text from another program (an error message) as plain ASCII, the
+// characters every screen and code page show alike: the typographic quotes
+// as ' and ", any other character beyond ASCII and each byte of broken
+// UTF-8 as '?', and control characters (line ends, tabs, escapes) as blanks.
+std::string ascii_of_utf8(std::string_view utf8);
+
 }  // namespace marlo

@@ -146,7 +146,8 @@ class CursesTerminal : public Terminal {
   bool open(std::string& error);
 
   void present(const uint8_t* video, int cursor_col, int cursor_row, CursorShape shape) override;
-  bool next_event(KeyEvent& ev, int timeout_ms) override;
+  bool next_event(KeyEvent& ev, int timeout_ms) override { return wait_event(ev, timeout_ms, -1, 0); }
+  bool next_event_or_ready(KeyEvent& ev, int fd, short events) override { return wait_event(ev, -1, fd, events); }
   CursorShape initial_cursor() override { return CursorShape{6, 7}; }
   void bell() override;
   bool has_color() override { return mode_ != ColorMode::mono; }
@@ -156,6 +157,9 @@ class CursesTerminal : public Terminal {
 
  private:
   void close();
+  // next_event, also ended (false) when fd, if not negative, is ready for
+  // events.
+  bool wait_event(KeyEvent& ev, int timeout_ms, int fd, short events);
   void take_modes();
   void check_size();
   void take_decoded();
@@ -467,7 +471,7 @@ void CursesTerminal::take_decoded() {
   }
 }
 
-bool CursesTerminal::next_event(KeyEvent& ev, int timeout_ms) {
+bool CursesTerminal::wait_event(KeyEvent& ev, int timeout_ms, int fd, short events) {
   using clock = std::chrono::steady_clock;
   auto lost = [&] {
     ev = KeyEvent{KeyEvent::Kind::hangup, 0, 0, 0};
@@ -494,8 +498,9 @@ bool CursesTerminal::next_event(KeyEvent& ev, int timeout_ms) {
       int esc = static_cast<int>(std::max<int64_t>(0, std::chrono::duration_cast<std::chrono::milliseconds>(esc_deadline_ - now).count()) + 1);
       wait = wait < 0 ? esc : std::min(wait, esc);
     }
-    pollfd fds[3] = {{STDIN_FILENO, POLLIN, 0}, {g_winch_pipe[0], POLLIN, 0}, {hangup_fd(), POLLIN, 0}};
-    int n = ::poll(fds, 3, wait);
+    // A negative fd is left out by poll.
+    pollfd fds[4] = {{STDIN_FILENO, POLLIN, 0}, {g_winch_pipe[0], POLLIN, 0}, {hangup_fd(), POLLIN, 0}, {fd, events, 0}};
+    int n = ::poll(fds, 4, wait);
     if (hangup_requested()) return lost();
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -522,6 +527,7 @@ bool CursesTerminal::next_event(KeyEvent& ev, int timeout_ms) {
       }
       if (!suspended_) check_size();
     }
+    if (ready_.empty() && fds[3].revents != 0) return false;
     if (ready_.empty() && !forever && clock::now() >= deadline) return false;
   }
 }

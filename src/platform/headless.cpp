@@ -1,5 +1,10 @@
 #include "platform/headless.h"
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 
 #include "platform/keymap.h"
@@ -20,6 +25,7 @@ void FakeClock::set_ms(uint64_t ms) {
 }
 
 Headless::Headless() {
+  wake_fd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   saved_ = sys();
   sys().term = this;
   sys().clock = &clock;
@@ -29,6 +35,12 @@ Headless::Headless() {
 Headless::~Headless() {
   stop();
   sys() = saved_;
+  if (wake_fd_ >= 0) ::close(wake_fd_);
+}
+
+void Headless::wake() {
+  const uint64_t one = 1;
+  if (wake_fd_ >= 0) (void)!::write(wake_fd_, &one, sizeof one);
 }
 
 void Headless::present(const uint8_t* video, int cursor_col, int cursor_row, CursorShape shape) {
@@ -60,6 +72,36 @@ bool Headless::next_event(KeyEvent& ev, int timeout_ms) {
   return true;
 }
 
+bool Headless::next_event_or_ready(KeyEvent& ev, int fd, short events) {
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> l(m_);
+      if (stopping_) throw HeadlessStop{};
+      if (!events_.empty()) {
+        busy_ = false;
+        ev = events_.front();
+        events_.pop_front();
+        return true;
+      }
+      busy_ = true;
+      cv_.notify_all();
+    }
+    // A key queued after the look above writes the eventfd, so the poll
+    // sees it.
+    pollfd fds[2] = {{fd, events, 0}, {wake_fd_, POLLIN, 0}};
+    if (::poll(fds, 2, -1) < 0 && errno != EINTR) fds[0].revents = POLLERR;
+    if (fds[1].revents & POLLIN) {
+      uint64_t count = 0;
+      (void)!::read(wake_fd_, &count, sizeof count);
+    }
+    if (fds[0].revents != 0) {
+      std::lock_guard<std::mutex> l(m_);
+      busy_ = false;
+      return false;
+    }
+  }
+}
+
 void Headless::bell() {
   std::lock_guard<std::mutex> l(m_);
   ++beeps_;
@@ -82,6 +124,7 @@ void Headless::run(std::function<void()> fn) {
     finished_ = false;
     stopping_ = false;
     waiting_ = false;
+    busy_ = false;
   }
   thread_ = std::thread([this, fn = std::move(fn)] {
     try {
@@ -100,6 +143,11 @@ void Headless::settle() {
   cv_.wait(l, [this] { return finished_ || (waiting_ && events_.empty()); });
 }
 
+void Headless::settle_busy() {
+  std::unique_lock<std::mutex> l(m_);
+  cv_.wait(l, [this] { return finished_ || ((waiting_ || busy_) && events_.empty()); });
+}
+
 bool Headless::finished() {
   std::lock_guard<std::mutex> l(m_);
   return finished_;
@@ -111,6 +159,7 @@ void Headless::stop() {
     stopping_ = true;
     cv_.notify_all();
   }
+  wake();
   if (thread_.joinable()) thread_.join();
   std::lock_guard<std::mutex> l(m_);
   stopping_ = false;
@@ -121,7 +170,9 @@ void Headless::send(const KeyEvent& ev) {
   std::lock_guard<std::mutex> l(m_);
   events_.push_back(ev);
   waiting_ = false;
+  busy_ = false;
   cv_.notify_all();
+  wake();
 }
 
 void Headless::hang_up() { queue({KeyEvent{KeyEvent::Kind::hangup, 0, 0, 0}}); }
@@ -131,8 +182,10 @@ void Headless::queue(std::initializer_list<KeyEvent> evs) {
     std::lock_guard<std::mutex> l(m_);
     for (const auto& e : evs) events_.push_back(e);
     waiting_ = false;
+    busy_ = false;
     cv_.notify_all();
   }
+  wake();
   settle();
 }
 

@@ -41,6 +41,7 @@ class Headless : public Terminal {
   // --- program side (Terminal) ---
   void present(const uint8_t* video, int cursor_col, int cursor_row, CursorShape shape) override;
   bool next_event(KeyEvent& ev, int timeout_ms) override;
+  bool next_event_or_ready(KeyEvent& ev, int fd, short events) override;
   CursorShape initial_cursor() override { return CursorShape{6, 7}; }
   void bell() override;
   bool has_color() override { return color_; }
@@ -52,7 +53,13 @@ class Headless : public Terminal {
   // Runs fn on the program thread and returns once it waits for a key or ends.
   void run(std::function<void()> fn);
   // Waits until the program waits for a key with none queued, or has ended.
+  // A program that waits for a key and for a job of its own at once (see
+  // next_event_or_ready) is not settled: settle waits on until the job is done.
   void settle();
+  // Waits until the program waits for a key, with or without a job of its
+  // own, with none queued, or has ended: the way to see the screen of a job
+  // that does not end. Keys given with send() are taken first.
+  void settle_busy();
   // True once the function given to run has returned (or thrown).
   bool finished();
   // Ends the program thread (HeadlessStop is thrown from next_event) and joins.
@@ -95,6 +102,7 @@ class Headless : public Terminal {
 
  private:
   void queue(std::initializer_list<KeyEvent> evs);
+  void wake();  // tells a next_event_or_ready that keys came or the run stops
 
   std::mutex m_;
   std::condition_variable cv_;
@@ -105,6 +113,8 @@ class Headless : public Terminal {
   int beeps_ = 0;
   int presents_ = 0;
   bool waiting_ = false;   // program blocked in next_event with nothing queued
+  bool busy_ = false;      // program blocked in next_event_or_ready, nothing queued
+  int wake_fd_ = -1;       // an eventfd that next_event_or_ready polls for new keys
   bool finished_ = true;
   bool stopping_ = false;
   bool suspended_ = false;

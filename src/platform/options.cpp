@@ -163,7 +163,7 @@ int load_config(int argc, char** argv, Config& cfg, std::string& out, const Comm
   app.add_option("--com1", cfg.com1, "Serial device of COM1")->capture_default_str();
   app.add_option("--com2", cfg.com2, "Serial device of COM2")->capture_default_str();
   CLI::Option* printer_opt =
-      app.add_option("--printer", cfg.printer, "LPT1: a device or file path, or |command (gets the output on its input)");
+      app.add_option("--printer", cfg.printer, "LPT1: a device or file path, or |command, run by /bin/sh -c with the output on its input");
   CLI::Option* help_opt =
       app.add_option("--help_install,--help-install", cfg.help_install, "The installed help file MARLO.HLP");
   app.add_flag("--recover", cfg.recover,

@@ -54,6 +54,11 @@ class Terminal {
   // Waits up to timeout_ms (negative: forever) for the next keyboard event.
   // Returns false on time-out. Never spins.
   virtual bool next_event(KeyEvent& ev, int timeout_ms) = 0;
+  // Waits, as long as it takes, for the next keyboard event or for fd to be
+  // ready for the poll(2) events given, whichever comes first (a job the
+  // program runs in the background, such as a printer command). True with
+  // ev filled for a keyboard event, false when fd is ready. Never spins.
+  virtual bool next_event_or_ready(KeyEvent& ev, int fd, short events) = 0;
   // The shape the cursor had before the program started.
   virtual CursorShape initial_cursor() = 0;
   // Sound the bell once; repeated calls are spaced so each one is heard.

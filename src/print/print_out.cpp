@@ -6,6 +6,7 @@
 #include "platform/printer.h"
 #include "screen/screen.h"
 #include "ui/help_line.h"
+#include "ui/kept_screen.h"
 #include "ui/msg.h"
 #include "ui/window.h"
 
@@ -83,24 +84,45 @@ int printer_wait_ready(int slot, int kind) {
   return 1;
 }
 
-int print_send(int msg_slot, int dialog_slot, int kind) {
+int print_send(int under_slot, int box_slot, int kind) {
+  // The picture under "Now Printing.", to take the box away before the next.
+  KeptScreen under(under_slot);
   for (;;) {
-    save_scr(msg_slot);
-    msg_now_printing(msg_slot);
-    load_scr(msg_slot);
-    std::string why;
-    const PrintResult r = platform_print(reinterpret_cast<const uint8_t*>(print_buf.data()), print_buf.size(), &why);
-    if (r == PrintResult::ok) {
-      beep(1);
-      show_and_wait(msg_slot, msg_print_complete_box());
-      return 1;
+    save_scr(box_slot);
+    msg_now_printing(box_slot);
+    load_scr(box_slot);
+    PrintJob job;
+    platform_print_start(job, reinterpret_cast<const uint8_t*>(print_buf.data()), print_buf.size());
+    // Keys while it runs: Esc ends a command that does not end by itself;
+    // the others are not kept for the boxes that follow.
+    while (job.running()) {
+      if (key_or_ready(job.wait_fd(), job.wait_events()))
+        job.step();
+      else if (keys_discard())
+        job.stop();
     }
-    if (r == PrintResult::not_ready) {
-      if (printer_not_ready_dialog(dialog_slot, kind) == 1) continue;
-      return 0;
+    (void)keys_discard();
+    under.back();
+    switch (job.result()) {
+      case PrintResult::ok:
+        beep(1);
+        show_and_wait(box_slot, msg_print_complete_box());
+        return 1;
+      case PrintResult::not_ready:
+        if (printer_not_ready_dialog(box_slot, kind) == 1) {
+          under.back();
+          continue;
+        }
+        return 0;
+      case PrintResult::stopped:
+        beep(1);
+        show_and_wait(box_slot, msg_print_stopped_box());
+        return -1;
+      case PrintResult::failed:
+        break;
     }
-    show_and_wait(msg_slot, msg_print_error_box(why));
-    return 0;
+    show_and_wait(box_slot, msg_print_error_box(job.detail()));
+    return -1;
   }
 }
 
@@ -109,7 +131,8 @@ int print_run(int prompt_slot, int dialog_slot, int kind, const std::function<vo
   if (printer_wait_ready(dialog_slot, kind) != 1) return 0;
   print_buf.clear();
   build();
-  const int done = print_send(dialog_slot, dialog_slot, kind);
+  // The prompt's slot is free again: it keeps the picture under the boxes.
+  const int done = print_send(prompt_slot, dialog_slot, kind);
   print_buf.clear();
   return done;
 }

@@ -47,18 +47,24 @@ int printer_not_ready_dialog(int slot, int kind);
 // not-ready dialog; 1 when ready, 0 when the run is abandoned.
 int printer_wait_ready(int slot, int kind);
 
-// Sends print_buf as one job: "Now Printing." in msg_slot while it goes,
-// then one beep, "Print Out Complete. Hit any key." and a key wait. A
-// printer that has gone away meanwhile gets the not-ready dialog in
-// dialog_slot (Retry sends the whole run again); any other failure shows
-// "Print error." with why, and a key wait. Returns 1 when printed, 0 when
-// not; key_code is the last key (0 when a box was left with Esc).
-int print_send(int msg_slot, int dialog_slot, int kind);
+// Sends print_buf as one job: "Now Printing." in box_slot while it goes.
+// Esc meanwhile ends a printer command that does not end (and says so with
+// "Print Out Stopped. Hit any key."); other keys typed meanwhile are thrown
+// away. "Now Printing." is then taken away (under_slot keeps the picture
+// under it) and the end is shown: one beep, "Print Out Complete. Hit any
+// key." and a key wait. A printer that has gone away meanwhile gets the
+// not-ready dialog in box_slot (Retry sends the whole run again); any other
+// failure shows "Print error." with why, and a key wait. Returns 1 when
+// printed, -1 when the run ended otherwise with its box (failed or
+// stopped), 0 when it was not sent; key_code is the last key (0 when a box
+// was left with Esc).
+int print_send(int under_slot, int box_slot, int kind);
 
 // A whole print run: the prompt in prompt_slot, the readiness loop in
 // dialog_slot, then build fills print_buf (from empty) and print_send sends
-// it ("Now Printing." and the completion box in dialog_slot). Returns 1 when
-// printed, 0 when not; key_code is the last key of the run.
+// it ("Now Printing." and the boxes after it in dialog_slot). Returns as
+// print_send does (0 also when the prompt or the readiness loop ended the
+// run); key_code is the last key of the run.
 int print_run(int prompt_slot, int dialog_slot, int kind, const std::function<void()>& build);
 
 }  // namespace marlo

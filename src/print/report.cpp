@@ -305,7 +305,9 @@ void print_report() {
     format_date_line();
     build_report();
   });
-  if (done == 1) key_code = KEY_ESC;  // back to the main screen
+  // A run that ended with its box, whatever the box said, goes back to the
+  // main screen.
+  if (done != 0) key_code = KEY_ESC;
 }
 
 }  // namespace marlo

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "platform/platform.h"
@@ -26,6 +27,34 @@ void line_error(int lead, std::string_view text) {
   color_dsp(msg_slot, 0, screen_rows - 1, attr_msg_red, line);
   load_scr(msg_slot);
   wait_key();
+}
+
+// The text on at most max_lines lines of at most width characters, broken
+// at blanks (a word longer than a line is broken where the line ends). Text
+// beyond the last line is left out and the last line ends in "...".
+std::vector<std::string> wrap_text(std::string_view text, size_t width, size_t max_lines) {
+  std::vector<std::string> lines;
+  auto skip_blanks = [&text] { text.remove_prefix(std::min(text.find_first_not_of(' '), text.size())); };
+  skip_blanks();
+  while (!text.empty() && lines.size() < max_lines) {
+    size_t cut = text.size();
+    if (cut > width) {
+      const size_t blank = text.substr(0, width + 1).find_last_of(' ');
+      cut = blank != std::string_view::npos && blank > 0 ? blank : width;
+    }
+    std::string line(text.substr(0, cut));
+    line.erase(line.find_last_not_of(' ') + 1);
+    lines.push_back(line);
+    text.remove_prefix(cut);
+    skip_blanks();
+  }
+  if (!text.empty() && !lines.empty()) {
+    std::string& last = lines.back();
+    last.resize(std::min(last.size(), width - 3));
+    last.erase(last.find_last_not_of(' ') + 1);
+    last += "...";
+  }
+  return lines;
 }
 
 }  // namespace
@@ -153,13 +182,16 @@ Box msg_print_complete_box() {
   return make_box(27, 13, 36, 5, attr_window, {{15, 29, "Print Out Complete. Hit any key."}});
 }
 
+Box msg_print_stopped_box() {
+  return make_box(27, 13, 36, 5, attr_window, {{15, 29, "Print Out Stopped. Hit any key."}});
+}
+
 Box msg_print_error_box(std::string_view why) {
-  std::string line(why.substr(0, 36));
-  return make_box(20, 8, 40, 9, attr_msg_red,
-                  {{10, 36, "ERROR !"},
-                   {12, 27, "Print error. Hit any key."},
-                   {14, 20 + (40 - static_cast<int>(line.size())) / 2, line}},
-                  {}, 2);
+  Box b = make_box(20, 8, 40, 9, attr_msg_red, {{10, 36, "ERROR !"}, {12, 27, "Print error. Hit any key."}}, {}, 2);
+  int row = 14;
+  for (const std::string& line : wrap_text(why, 36, 2))
+    b.texts.push_back({row++, 20 + (40 - static_cast<int>(line.size())) / 2, line});
+  return b;
 }
 
 Box msg_write_warning_box(int reason) {

@@ -63,8 +63,12 @@ Box msg_now_printing_box();
 Box msg_print_complete_box();
 // A print run that failed half way (a full disk, a printer command that
 // ended with an error): "ERROR !", "Print error. Hit any key." and the
-// reason in one line (cut to the box). 2 beeps.
+// reason, screen characters, on up to two lines inside the box (cut with
+// "..." beyond). 2 beeps.
 Box msg_print_error_box(std::string_view why);
+// A printer command ended with Esc: "Print Out Stopped. Hit any key." where
+// the completion box stands.
+Box msg_print_stopped_box();
 Box msg_write_warning_box(int reason);  // -3 model type mismatch, -4 no data
 Box msg_link_error_box(int reason);     // -3 model type mismatch, other: no connection
 Box msg_transfer_done_box(int direction);  // 0 reading, 1 writing; 1 beep

@@ -3,7 +3,11 @@
 // printer writes the report.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+
 #include "e2e/tmux_harness.h"
+#include "platform/process_watch.h"
 
 namespace marlo::e2e {
 namespace {
@@ -39,6 +43,41 @@ TEST(PrintHelpInTmux, ChannelScreenHelpThenFilePrint) {
   EXPECT_EQ(text.back(), '\f');
   t.keys("Enter");
   ASSERT_TRUE(t.wait_gone("Print Out Complete.")) << t.screen();
+
+  t.keys("F12");
+  EXPECT_TRUE(t.exit_program()) << t.screen();
+}
+
+TEST(PrintHelpInTmux, EscStopsAPrinterCommandThatNeverEnds) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  Fresh f;
+  const fs::path script = f.work / "never.sh", pid_file = f.work / "pid";
+  std::ofstream(script) << "#!/bin/sh\necho $$ > '" << pid_file.string() << "'\nexec sleep 1000\n";
+  fs::permissions(script, fs::perms::owner_all);
+  Tmux t(f, "printstop");
+  ASSERT_TRUE(t.start_shell()) << t.errors();
+  // Given as a shell command line, so the bar is quoted.
+  ASSERT_TRUE(t.start_program(" --printer '|" + script.string() + " --copies 2'")) << t.screen();
+  ASSERT_TRUE(t.pass_title("Alt:Goto Menu")) << t.screen();
+
+  t.keys("F12");
+  ASSERT_TRUE(t.wait_for("│ Print   │")) << t.screen();
+  t.keys("p");
+  ASSERT_TRUE(t.wait_for("Edit Data Print Out.")) << t.screen();
+  t.keys("Enter");
+  ASSERT_TRUE(t.wait_for("Now Printing.")) << t.screen();
+  const int pid = test::pid_written(pid_file.string());
+  ASSERT_GT(pid, 0) << t.screen();
+  // Typed while it prints: thrown away, so the box after it waits.
+  t.keys("x Enter");
+  t.keys("Escape");
+  ASSERT_TRUE(t.wait_for("Print Out Stopped. Hit any key.")) << t.screen();
+  EXPECT_TRUE(test::process_ended(pid)) << "the printer command still runs";
+  t.keys("Enter");
+  ASSERT_TRUE(t.wait_gone("Print Out Stopped.")) << t.screen();
+  // Back on the main screen, as after a finished print: the menu is closed.
+  EXPECT_TRUE(t.wait_for("Alt:Goto Menu")) << t.screen();
+  EXPECT_EQ(t.screen().find("│ Print   │"), std::string::npos) << t.screen();
 
   t.keys("F12");
   EXPECT_TRUE(t.exit_program()) << t.screen();

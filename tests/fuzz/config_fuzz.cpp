@@ -71,7 +71,12 @@ FUZZ_TARGET(config) {
     FUZZ_CHECK(letter >= 'A' && letter <= 'Z');
     FUZZ_CHECK(!dir.empty());
   }
-  if (!cfg.printer.empty() && cfg.printer[0] == '|') (void)printer_command_words(cfg.printer);
+  if (!cfg.printer.empty() && cfg.printer[0] == '|') {
+    // One word of the command, or nothing.
+    const std::string program = printer_command_program(cfg.printer);
+    FUZZ_CHECK(program.find_first_of(" \t") == std::string::npos);
+    FUZZ_CHECK(cfg.printer.find(program) != std::string::npos);
+  }
 
   // A value that cannot be put in quotes on a line of its own has no
   // settings form; everything else must come back as it was.

@@ -69,6 +69,8 @@ class EventTerminal : public Terminal {
     if (timeout_ms >= 0) return false;
     throw EndOfInput{};
   }
+  // Nothing of the key reader waits for a job: the job is always ready.
+  bool next_event_or_ready(KeyEvent&, int, short) override { return false; }
   CursorShape initial_cursor() override { return {}; }
   void bell() override {}
   bool has_color() override { return true; }

@@ -135,6 +135,37 @@ TEST_F(HelpViewer, ShowsTheTopicInItsFrame) {
   EXPECT_EQ(left_with, KEY_ALT);
 }
 
+TEST_F(HelpViewer, LongLinesAreCutAtTheFrame) {
+  // Lines of 73, 74 and 300 characters, 17 short ones to fill the page, and
+  // a long first line on the next page that shows below the separator.
+  std::string body = std::string(73, 'A') + "\r\n" + std::string(74, 'B') + "\r\n" + std::string(300, 'C') + "\r\n";
+  body += numbered("Line", 17) + std::string(90, 'D') + "\r\n";
+  write_help("\tFirst\r\nfirst\r\n\t" + std::string(60, 'T') + "\r\n" + body);
+  // Whatever was on the screen beside the frame stays as it was.
+  for (int r = 0; r < 25; ++r) video_fill(78, r, '.', 2);
+  open(1);
+  auto expect_row = [&](int r, char c, int n) {
+    EXPECT_EQ(h.text(r, 4, n), std::string(static_cast<size_t>(n), c)) << "row " << r;
+    if (n < help_line_shown) {
+      EXPECT_EQ(h.ch_at(4 + n, r), ' ') << "row " << r;
+    }
+    EXPECT_EQ(h.ch_at(77, r), 0xBA) << "row " << r;  // the frame's right side
+    EXPECT_EQ(h.text(r, 78, 2), "..") << "row " << r;
+  };
+  expect_row(2, 'A', 73);
+  expect_row(3, 'B', 73);
+  expect_row(4, 'C', 73);
+  // The title is cut to 39 characters and closed inside the top line.
+  EXPECT_EQ(h.text(1, 4, 43), "< " + std::string(39, 'T') + " >");
+  EXPECT_EQ(h.ch_at(77, 1), 0xBB);
+  h.down();
+  expect_row(2, 'B', 73);
+  EXPECT_EQ(h.text(21, 33, 13), "< Page :  1 >");
+  expect_row(22, 'D', 73);
+  h.alt_tap();
+  ASSERT_TRUE(h.finished());
+}
+
 TEST_F(HelpViewer, TwentyLinesAreOnePageAndDownDoesNothing) {
   write_lines(20);
   open(1);
@@ -279,6 +310,22 @@ TEST_F(HelpViewer, F5PrintsTheWholeTopic) {
   expect_line(2, 1);
   h.alt_tap();
   EXPECT_TRUE(h.finished());
+}
+
+TEST_F(HelpViewer, AfterAFailedPrintTheViewerGoesOn) {
+  write_lines(3);
+  config().printer = script("lp.sh", "cat >/dev/null; echo 'lp: no such printer' >&2; exit 1");
+  open(1);
+  h.fkey(5);
+  h.enter();
+  EXPECT_NE(h.text(12).find("Print error. Hit any key."), std::string::npos);
+  EXPECT_NE(h.text(14).find("lp: no such printer"), std::string::npos);
+  h.type("x");
+  ASSERT_FALSE(h.finished());
+  expect_line(2, 1);
+  expect_help_line(0);
+  h.alt_tap();
+  ASSERT_TRUE(h.finished());
 }
 
 TEST_F(HelpViewer, EscInThePrintDialogsClosesTheViewer) {

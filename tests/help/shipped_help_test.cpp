@@ -41,7 +41,7 @@ TEST(ShippedHelp, EightTopicsInPagesOfTwentyShortLines) {
     EXPECT_NE(text.find("\t" + t.title + "\n"), std::string::npos);
     EXPECT_LE(t.title.size(), 39u);
     std::istringstream lines(t.body);
-    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 76u) << line;
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), static_cast<size_t>(help_line_shown)) << line;
     // Every page but the last is 20 whole lines, so the separator follows
     // the text's own page break.
     for (size_t p = 1; p < t.pages.size(); ++p) {
@@ -67,12 +67,26 @@ TEST(ShippedHelp, EightTopicsInPagesOfTwentyShortLines) {
       {HELP_KEYBOARD, "Alt held with a\nletter does not open a menu"},
       {HELP_PROGRAM, "or an empty\nradio, gives a warning"},
       {HELP_EDIT, "F2 or Right give the next\nvalue (Space too on the choice lines)"},
+      // The Load list holds every model's files; F9 lists them only from
+      // save As's name box; the data path is the path dialog's last one,
+      // kept at Exit; a path, a name or the message is typed over.
+      {HELP_FILE, "the list shows\nthe data files of every model"},
+      {HELP_FILE, "F9 in the file name box of save As lists the data files"},
+      {HELP_FILE, "The data path is the one the\npath dialog last took, and Exit keeps it in port.bk"},
+      {HELP_KEYBOARD, "paths, file names and the message: the\n              old text is typed over"},
+      // The printer command runs through the shell; Esc stops it.
+      {HELP_FILE, "The command is run by /bin/sh"},
+      {HELP_FILE, "Esc while \"Now Printing.\" is shown\nstops a command that does not end"},
   };
   for (const Claim& c : claims) {
     HelpTopic t;
     ASSERT_TRUE(help_cut_topic(text, c.topic, t));
     EXPECT_NE(t.body.find(c.text), std::string::npos) << c.topic << ": " << c.text;
   }
+  // What the program does not do.
+  for (const char* wrong : {"of the model type in use are listed", "In the path dialog F9",
+                            "The Setup menu sets the data path", "Typing      the first character replaces the old value"})
+    EXPECT_EQ(text.find(wrong), std::string::npos) << wrong;
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "platform/printer.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 #include <string>
 
 #include "platform/config.h"
+#include "platform/process_watch.h"
 
 namespace marlo {
 namespace {
@@ -38,6 +41,7 @@ class PrinterTest : public ::testing::Test {
   std::string dir_, save_;
 };
 
+
 TEST_F(PrinterTest, ReadyWhenTheCommandIsFoundOrThePathCanBeWritten) {
   struct Case {
     std::string setting;
@@ -63,47 +67,85 @@ TEST_F(PrinterTest, ReadyWhenTheCommandIsFoundOrThePathCanBeWritten) {
   EXPECT_EQ(platform_printer_ready(), -1);
 }
 
+PrintResult run(const std::string& setting, const std::string& bytes, std::string* why = nullptr) {
+  return printer_run(setting, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), why);
+}
+
 TEST_F(PrinterTest, FileRunsAreAppended) {
   std::string path = dir_ + "/report.txt";
-  for (const char* text : {"first\n\r\f", "second\n\r\f"}) {
-    PrinterSink p;
-    ASSERT_TRUE(p.open(path));
-    for (const char* c = text; *c; ++c) EXPECT_TRUE(p.put(static_cast<uint8_t>(*c)));
-    EXPECT_TRUE(p.close());
-  }
+  for (const char* text : {"first\n\r\f", "second\n\r\f"}) EXPECT_EQ(run(path, text), PrintResult::ok);
   EXPECT_EQ(slurp(path), "first\n\r\fsecond\n\r\f");
 }
 
-TEST_F(PrinterTest, CommandGetsTheBytesOnItsInputWithoutAShell) {
-  // The setting is split into words; nothing in it is interpreted.
-  std::string out = dir_ + "/out$(id);`x`|y.txt";
-  PrinterSink p;
-  ASSERT_TRUE(p.open("|" + save_ + " " + out));
+TEST_F(PrinterTest, CommandIsRunByTheShellWithTheBytesOnItsInput) {
+  // Quotes, options and pipes work as in a shell.
+  std::string out = dir_ + "/out put.txt";
   std::string bytes = "LINE\n\r\xb3\xc4\x0c";
   bytes.push_back('\0');
-  EXPECT_TRUE(p.write(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
-  EXPECT_TRUE(p.close());
+  // More than a pipe holds, so that the bytes go in several steps.
+  bytes += std::string(300000, 'x');
+  EXPECT_EQ(run("|  cat -u | " + save_ + " '" + out + "'  ", bytes), PrintResult::ok);
   EXPECT_EQ(slurp(out), bytes);
-  EXPECT_EQ(printer_command_words("|lp  -d\toffice "), (std::vector<std::string>{"lp", "-d", "office"}));
+  struct Case {
+    const char* setting;
+    const char* program;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"|lp  -d\toffice ", "lp"},
+           {"| /usr/bin/lpr -P x", "/usr/bin/lpr"},
+           {"|lp|tee x", "lp"},
+           {"|\"lp\" -d office", ""},       // the shell takes it apart first
+           {"|LANG=C lp", ""},
+           {"|(cd /tmp; lp)", ""},
+           {"|exec lp", ""},
+           {"|   ", ""},
+       }) {
+    EXPECT_EQ(printer_command_program(c.setting), c.program) << c.setting;
+  }
 }
 
 TEST_F(PrinterTest, FailingCommandIsReportedAndDoesNotEndTheProgram) {
-  PrinterSink quits;  // takes nothing: the bytes cannot be delivered
-  ASSERT_TRUE(quits.open("|/bin/true"));
-  std::string lots(1 << 20, 'x');
-  bool ok = true;
-  for (int i = 0; i < 4 && ok; ++i) ok = quits.write(reinterpret_cast<const uint8_t*>(lots.data()), lots.size());
-  EXPECT_FALSE(ok);
-  EXPECT_FALSE(quits.close());
+  std::string why;
+  // Takes nothing: the bytes cannot be delivered.
+  EXPECT_EQ(run("|/bin/true", std::string(1 << 22, 'x'), &why), PrintResult::failed);
+  EXPECT_EQ(why, "true: took only part of the output");
+  EXPECT_EQ(run("|/bin/false", "x", &why), PrintResult::failed);
+  EXPECT_EQ(why, "false ended with status 1");
+  EXPECT_EQ(run("|kill -9 $$", "x", &why), PrintResult::failed);
+  EXPECT_EQ(why, "kill ended by signal 9");
+  // The reason in screen characters: the lines of the error output joined,
+  // typographic quotes as quotes, anything else beyond ASCII as '?'.
+  EXPECT_EQ(run("|printf '\\342\\200\\230x\\342\\200\\231 \\303\\244 \\342\\200\\234y\\342\\200\\235\\n\\tnext\\033[2J line\\n' >&2; exit 2",
+                "x", &why),
+            PrintResult::failed);
+  EXPECT_EQ(why, "'x' ? \"y\" next [2J line");
+  EXPECT_EQ(run("|marlo-no-such-printer-command", "x", &why), PrintResult::not_ready);
+  EXPECT_EQ(run(dir_ + "/no/such/dir/x.txt", "x", &why), PrintResult::not_ready);
+}
 
-  PrinterSink fails;
-  ASSERT_TRUE(fails.open("|/bin/false"));
-  EXPECT_FALSE(fails.close());
-
-  PrinterSink missing;
-  EXPECT_FALSE(missing.open("|marlo-no-such-printer-command"));
-  EXPECT_FALSE(missing.open(dir_ + "/no/such/dir/x.txt"));
-  EXPECT_FALSE(missing.write(reinterpret_cast<const uint8_t*>("x"), 1));
+TEST_F(PrinterTest, StopEndsTheCommandAndWhatItStarted) {
+  const std::string pid_file = dir_ + "/pid";
+  PrintJob job;
+  const std::string bytes = "x";
+  // A pipe of two commands that never end; the second one tells its pid.
+  job.start("|cat >/dev/null | sh -c 'echo $$ > " + pid_file + "; exec sleep 1000'",
+            reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  ASSERT_TRUE(job.running());
+  // Sends the byte; the command is then waited for, and it does not end.
+  pollfd p{job.wait_fd(), job.wait_events(), 0};
+  ASSERT_EQ(::poll(&p, 1, 30000), 1);
+  job.step();
+  ASSERT_TRUE(job.running());
+  p = pollfd{job.wait_fd(), job.wait_events(), 0};
+  EXPECT_EQ(::poll(&p, 1, 0), 0);
+  // The sleeping command has started once it has told its pid.
+  const int pid = test::pid_written(pid_file);
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(::kill(pid, 0), 0);  // still running
+  job.stop();
+  EXPECT_FALSE(job.running());
+  EXPECT_EQ(job.result(), PrintResult::stopped);
+  EXPECT_TRUE(test::process_ended(pid));
 }
 
 }  // namespace

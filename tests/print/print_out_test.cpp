@@ -3,9 +3,13 @@
 // way.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <string>
 
 #include "print/print_fixture.h"
+#include "platform/keymap.h"
+#include "platform/process_watch.h"
 #include "print/print_out.h"
 
 namespace marlo::test {
@@ -170,7 +174,7 @@ TEST_F(PrintRun, CommandGetsTheRunAndItsErrorIsShown) {
       {"cat >/dev/null; echo '  lp: printer office is off line  ' >&2; echo more >&2; exit 1",
        "lp: printer office is off line"},
       {"cat >/dev/null; exit 3", "fails.sh ended with status 3"},
-      {"kill -9 $$", "fails.sh ended by signal 9"},
+      {"kill -9 $$", "Killed"},  // what the shell that ran it says
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);
@@ -184,9 +188,64 @@ TEST_F(PrintRun, CommandGetsTheRunAndItsErrorIsShown) {
     EXPECT_EQ(h.beeps(), 2);
     h.enter();
     ASSERT_TRUE(h.finished());
-    EXPECT_EQ(done, 0);
+    EXPECT_EQ(done, -1);
     EXPECT_EQ(left_with, KEY_ALT);
   }
+}
+
+TEST_F(PrintRun, TheReasonIsShownWholeInScreenCharacters) {
+  // Typographic quotes, a character beyond ASCII, an escape sequence, and
+  // more than two lines of the box can hold.
+  config().printer = script("fails.sh",
+                            "cat >/dev/null\n"
+                            "printf 'lp: \\342\\200\\230office\\342\\200\\231 is not \\303\\274p\\n' >&2\n"
+                            "printf '\\033]0;x\\007no paper in tray 2, and the second tray is jammed too\\n' >&2\n"
+                            "exit 1");
+  start_run();
+  h.enter();
+  EXPECT_EQ(h.text(10, 36, 7), "ERROR !");
+  EXPECT_EQ(h.text(12, 27, 25), "Print error. Hit any key.");
+  // Centred in the box, broken at a blank, cut with "..." at its end.
+  EXPECT_EQ(h.text(14, 20, 40), "\xBA lp: 'office' is not ?p ]0;x no paper \xBA");
+  EXPECT_EQ(h.text(15, 20, 40), "\xBA in tray 2, and the second tray is... \xBA");
+  EXPECT_EQ(h.attr_at(22, 14), attr_msg_red);
+  // "Now Printing." (columns 27 to 62, rows 13 to 17) is gone: nothing of
+  // its frame stays beside or below the error box.
+  for (int r = 13; r <= 17; ++r)
+    for (int c = 60; c <= 62; ++c) EXPECT_FALSE(h.ch_at(c, r) >= 0xB3 && h.ch_at(c, r) <= 0xDA) << c << "," << r;
+  for (int c = 27; c <= 62; ++c) EXPECT_NE(h.ch_at(c, 17), 0xCD) << c;
+  h.type("x");
+  ASSERT_TRUE(h.finished());
+  EXPECT_EQ(done, -1);
+}
+
+TEST_F(PrintRun, EscStopsACommandThatNeverEnds) {
+  const std::string pid_file = t.root + "/PID";
+  config().printer = script("never.sh", "echo $$ > '" + pid_file + "'\nexec sleep 1000");
+  start_run();
+  h.send(KeyEvent{KeyEvent::Kind::stroke, 0x1C, 0x0D, 0});  // Ok
+  h.settle_busy();
+  EXPECT_EQ(h.text(15, 38, 13), "Now Printing.");
+  const int pid = pid_written(pid_file);
+  ASSERT_GT(pid, 0);
+  // Keys typed while it prints are thrown away, not kept for the box after.
+  for (uint8_t ch : {'x', '\r', ' '}) h.send(KeyEvent{KeyEvent::Kind::stroke, scan_of_char(ch), ch, 0});
+  h.settle_busy();
+  ASSERT_FALSE(h.finished());
+  EXPECT_EQ(h.text(15, 38, 13), "Now Printing.");
+  EXPECT_EQ(::kill(pid, 0), 0);  // still running
+  h.clear_beeps();
+  h.esc();
+  EXPECT_TRUE(process_ended(pid));
+  ASSERT_FALSE(h.finished());
+  EXPECT_EQ(h.text(15, 27, 36), "\xBA Print Out Stopped. Hit any key.  \xBA");
+  EXPECT_EQ(h.attr_at(29, 15), attr_window);
+  EXPECT_EQ(h.beeps(), 1);
+  h.type("x");
+  ASSERT_TRUE(h.finished());
+  EXPECT_EQ(done, -1);
+  EXPECT_EQ(left_with, KEY_ALT);
+  EXPECT_EQ(printed(), "");
 }
 
 TEST_F(PrintRun, FullDiskLosesNothingPrintedBefore) {
@@ -200,14 +259,14 @@ TEST_F(PrintRun, FullDiskLosesNothingPrintedBefore) {
     h.enter();
   }
   EXPECT_EQ(printed(), "EARLIER REPORT\f");
-  EXPECT_EQ(done, 0);
+  EXPECT_EQ(done, -1);
 
   config().printer = "/dev/full";  // a device that is always full
   start_run();
   h.enter();
   EXPECT_TRUE(shows(14, "Disk full."));
   h.enter();
-  EXPECT_EQ(done, 0);
+  EXPECT_EQ(done, -1);
 }
 
 }  // namespace

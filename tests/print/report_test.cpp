@@ -202,5 +202,33 @@ TEST_F(Report, FilePrintSendsTheReport) {
   EXPECT_EQ(printed(), get_file(data_dir + "SHOP01.B34.txt"));
 }
 
+TEST_F(Report, AFailedOrStoppedPrintAlsoGoesBackToTheMainScreen) {
+  load("SHOP01.B34");
+  struct Case {
+    const char* body;
+    bool never_ends;  // stopped with Esc while "Now Printing." is shown
+    int row;
+    const char* box;
+  };
+  for (const Case& c : {Case{"cat >/dev/null; echo 'lp: no such printer' >&2; exit 1", false, 12, "Print error. Hit any key."},
+                        Case{"exec sleep 1000", true, 15, "Print Out Stopped. Hit any key."}}) {
+    SCOPED_TRACE(c.body);
+    config().printer = script("lp.sh", c.body);
+    h.run([] { print_report(); });
+    if (c.never_ends) {
+      h.send(KeyEvent{KeyEvent::Kind::stroke, 0x1C, 0x0D, 0});  // Ok
+      h.settle_busy();
+      EXPECT_NE(h.text(15).find("Now Printing."), std::string::npos);
+      h.esc();
+    } else {
+      h.enter();  // Ok; settles once the command has ended and its box waits
+    }
+    EXPECT_NE(h.text(c.row).find(c.box), std::string::npos);
+    h.type("x");
+    ASSERT_TRUE(h.finished());
+    EXPECT_EQ(key_code, KEY_ESC);
+  }
+}
+
 }  // namespace
 }  // namespace marlo::test
