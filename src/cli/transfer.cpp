@@ -177,8 +177,12 @@ int run_ports(const CliOptions& o, const std::string& verb,
   for (const PortJob& j : jobs)
     for (const std::string& line : j.details) out += (jobs.size() > 1 ? j.port + ": " : "") + line + "\n";
   write_stdout(out);
-  for (const PortJob& j : jobs)
+  for (const PortJob& j : jobs) {
+    // A port that could not be had (busy, missing, refused) is an error of
+    // its own, said where errors go.
+    if (j.link_result == link_no_port) write_stderr("marlo: " + j.port + ": " + j.result + "\n");
     if (!j.warning.empty()) write_stderr("marlo: " + j.port + ": " + j.warning + "\n");
+  }
   if (worst == exit_radio) write_stderr("marlo: " + verb + ": " + "a radio or port failed (see RESULT)\n");
   return worst;
 }

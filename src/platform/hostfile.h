@@ -1,6 +1,7 @@
 #pragma once
-// Small files in the current directory (the setup file), read and written
-// without ever leaving a half-written file behind.
+// Whole files read and written without ever leaving a half-written file, or
+// a temporary one, behind: the data files, the setup file, the recovery
+// files, the backups and the commands' output files.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -23,11 +24,52 @@ enum class HostFileResult : uint8_t {
 // given, tells which). Never blocks on a pipe or device of that name.
 int read_file_prefix(const std::string& path, uint8_t* buf, int max, HostFileResult* why = nullptr);
 
-// Writes exactly n bytes as the whole new content of path: into a temporary
-// file beside it, flushed to the disk, then renamed over the old file. On any
-// failure the temporary file is removed and the old file stays as it was.
-// A write-protect or not-ready failure is also raised through the
-// critical-error entry (crit_entry.h), as DOS would have done.
+// Writes exactly n bytes as the whole new content of path: into a new file
+// beside it, flushed to the disk, then put in the old file's place in one
+// step. On any failure the new file is removed and the old file stays as it
+// was. A device or pipe of that name is written to as it is, never replaced.
+// Temporary files of earlier saves into the folder whose process is gone are
+// removed first (sweep_dead_temporaries). A write-protect or not-ready
+// failure is also raised through the critical-error entry (crit_entry.h), as
+// DOS would have done.
 HostFileResult write_file_atomic(const std::string& path, const uint8_t* data, size_t n);
+
+// A file being made in a folder before it takes its name. Where the file
+// system can, it has no name at all until it is published (O_TMPFILE), so a
+// process killed meanwhile leaves nothing behind; elsewhere it is named
+// ".BASE.<pid>.<n>.tmp" beside its target, a name sweep_dead_temporaries
+// knows.
+struct NewFile {
+  int fd = -1;
+  std::string dir;    // the folder, ending in "/" ("" for the current one)
+  std::string base;   // what the temporary names are made from
+  std::string named;  // the temporary file's path while it has one
+};
+
+// Writes the n bytes into a new file in dir (ending in "/", "" for the
+// current directory) and flushes them to the disk; base names its
+// temporary names. mode is applied as given (no umask) when not 0. False,
+// with errno set and nothing left behind, on failure.
+bool new_file_write(NewFile& f, const std::string& dir, const std::string& base, const uint8_t* data, size_t n,
+                    unsigned mode = 0);
+
+// Gives a written file the name path: in place of a file of that name
+// (replace), or only when the name is free. 1 done, 0 the name is taken (not
+// replacing), -1 failed with errno set. The NewFile is closed either way
+// unless the name is taken.
+int new_file_publish(NewFile& f, const std::string& path, bool replace);
+
+// Closes and removes a file that was not published.
+void new_file_discard(NewFile& f);
+
+// Removes the temporary files that a save into dir (ending in "/", "" for
+// the current directory) left behind when its process was killed: regular
+// files of this user named ".BASE.<pid>.<n>.tmp" whose process no longer
+// exists. Nothing else is touched.
+void sweep_dead_temporaries(const std::string& dir);
+
+// The process id in a temporary file's name ".BASE.<pid>.<n>.tmp", or 0
+// when the name is not one.
+long temporary_pid(const std::string& name);
 
 }  // namespace marlo

@@ -4,13 +4,16 @@
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 namespace marlo {
 
@@ -63,8 +66,37 @@ bool listed_in_group(const group* g, const std::string& user) {
   return false;
 }
 
-// "ModemManager (process 812)" for the first process holding path open.
-std::string holder_of(const std::string& path, const HostRoots& roots) {
+// "marlo (pid 812)" for a process id, from its /proc entry.
+std::string process_text(const fs::path& proc_dir, const std::string& pid) {
+  std::string name = first_line(proc_dir / pid / "comm");
+  return (name.empty() ? std::string("a program") : name) + " (pid " + pid + ")";
+}
+
+// The process holding a lock on the device (a program that takes the port
+// as this one does), from /proc/locks: "1: FLOCK ADVISORY WRITE 812
+// 00:05:93 0 EOF" names the device by its file system's major and minor
+// number in hex and its inode.
+std::string lock_holder_of(const std::string& path, const HostRoots& roots) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {};
+  char id[64];
+  std::snprintf(id, sizeof id, "%02x:%02x:%llu", major(st.st_dev), minor(st.st_dev),
+                static_cast<unsigned long long>(st.st_ino));
+  std::ifstream locks(fs::path(roots.proc) / "locks");
+  for (std::string line; std::getline(locks, line);) {
+    std::istringstream in(line);
+    std::string number, kind, mode, access, pid, where;
+    in >> number >> kind;
+    if (kind == "->") continue;  // a process waiting for the lock, not holding it
+    in >> mode >> access >> pid >> where;
+    if (where != id || pid.empty() || !std::all_of(pid.begin(), pid.end(), ::isdigit)) continue;
+    return process_text(roots.proc, pid);
+  }
+  return {};
+}
+
+// The first process holding path open, from the links in /proc/*/fd.
+std::string open_holder_of(const std::string& path, const HostRoots& roots) {
   std::error_code ec;
   fs::path target = fs::weakly_canonical(path, ec);
   for (const auto& proc : fs::directory_iterator(roots.proc, ec)) {
@@ -75,8 +107,7 @@ std::string holder_of(const std::string& path, const HostRoots& roots) {
       std::error_code link_ec;
       fs::path to = fs::read_symlink(fd.path(), link_ec);
       if (link_ec || (to != target && to != fs::path(path))) continue;
-      std::string name = first_line(proc.path() / "comm");
-      return (name.empty() ? std::string("a program") : name) + " (process " + pid + ")";
+      return process_text(roots.proc, pid);
     }
   }
   return {};
@@ -157,9 +188,11 @@ std::string port_trouble(const std::string& device, int err, const HostRoots& ro
              " (then log out and in again)";
     }
     case EBUSY: {
-      std::string who = holder_of(device, roots);
-      if (who.empty()) return "busy: another program has it open";
-      return "busy: " + who + " has it open";
+      // The lock names the program that took the port; a program that only
+      // holds it open (a modem manager probing it) is found by its files.
+      std::string who = lock_holder_of(device, roots);
+      if (who.empty()) who = open_holder_of(device, roots);
+      return "busy: " + (who.empty() ? std::string("another program") : who) + " is using " + device;
     }
     default:
       return std::strerror(err);

@@ -29,7 +29,8 @@ std::vector<SerialPortInfo> list_serial_ports(const HostRoots& roots = {});
 // Why device could not be opened, after open() failed with err, in words:
 // no such device (with the ports that do exist), permission denied (with the
 // group owning the device and the command that adds this user to it), busy
-// (with the program holding it, where /proc shows it), or the system's text.
+// ("busy: marlo (pid 812) is using /dev/ttyUSB0": the program holding it,
+// where /proc shows it), or the system's text.
 std::string port_trouble(const std::string& device, int err, const HostRoots& roots = {});
 
 }  // namespace marlo

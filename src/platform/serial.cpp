@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -132,7 +133,7 @@ std::unique_ptr<SerialPort> open_serial_device(const std::string& path, std::str
   int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     const int e = errno;
-    if (error) *error = "cannot open " + path + ": " + port_trouble(path, e);
+    if (error) *error = e == EBUSY ? port_trouble(path, e) : "cannot open " + path + ": " + port_trouble(path, e);
     return nullptr;
   }
   if (!isatty(fd)) {
@@ -141,8 +142,16 @@ std::unique_ptr<SerialPort> open_serial_device(const std::string& path, std::str
     ::close(fd);
     return nullptr;
   }
-  // Nobody else (a modem manager probing the port, a second copy of the
-  // program) may open the line while the radio is being programmed.
+  // One program per port, taken before anything reaches the line (not even
+  // the line settings): a second program sending into a transfer that is
+  // running would leave a radio half written. The lock holds for root too,
+  // and /proc/locks names its holder; TIOCEXCL also keeps out programs that
+  // open without locking (a modem manager probing the port).
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    ::close(fd);
+    if (error) *error = port_trouble(path, EBUSY);
+    return nullptr;
+  }
   bool exclusive = ioctl(fd, TIOCEXCL) == 0;
   if (!setup_line(fd, error)) {
     if (exclusive) ioctl(fd, TIOCNXCL);

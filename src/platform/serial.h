@@ -34,8 +34,10 @@ constexpr double serial_byte_ms = 11.0 * 1000.0 / 4800.0;
 
 // Opens a serial device for the radio: raw, 4800 baud, 8 data bits, no
 // parity, 2 stop bits, no flow control, modem lines ignored, DTR and RTS
-// raised, and no other program may open it meanwhile. nullptr when the
-// device cannot be opened or set up, with the reason in *error.
+// raised, and taken for this program alone (flock and TIOCEXCL) before
+// anything reaches the line. nullptr when the device cannot be opened or
+// set up, with the reason in *error; a port another program has taken is
+// refused at once with "busy: marlo (pid 812) is using /dev/ttyUSB0".
 std::unique_ptr<SerialPort> open_serial_device(const std::string& path, std::string* error = nullptr);
 
 // Creates a pseudo-terminal and returns its controlling side; the device

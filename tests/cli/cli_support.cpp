@@ -1,10 +1,12 @@
 #include "cli_support.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -28,33 +30,60 @@ std::string drain(int fd) {
 
 }  // namespace
 
-Ran run_marlo(const std::vector<std::string>& args) {
+MarloRun::MarloRun(const std::vector<std::string>& args) {
   std::vector<std::string> all{MARLO_BIN};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& a : all) argv.push_back(a.data());
   argv.push_back(nullptr);
   int out[2], err[2];
-  Ran r;
-  if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return r;
+  if (pipe2(out, O_CLOEXEC) != 0) return;
+  if (pipe2(err, O_CLOEXEC) != 0) {
+    close(out[0]);
+    close(out[1]);
+    return;
+  }
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_adddup2(&fa, out[1], 1);
   posix_spawn_file_actions_adddup2(&fa, err[1], 2);
-  pid_t pid = -1;
-  int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+  int rc = posix_spawn(&pid_, argv[0], &fa, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&fa);
   close(out[1]);
   close(err[1]);
-  if (rc != 0) return r;
-  std::thread t([&] { r.err = drain(err[0]); });
-  r.out = drain(out[0]);
-  t.join();
-  int status = 0;
-  waitpid(pid, &status, 0);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  if (rc != 0) pid_ = -1;
+  out_ = out[0];
+  err_ = err[0];
+  drain_ = std::thread([this] { ran_.err = drain(err_); });
 }
+
+MarloRun::~MarloRun() {
+  if (pid_ > 0) kill_now();
+  finish();
+}
+
+Ran MarloRun::finish() {
+  if (out_ >= 0) {
+    ran_.out = drain(out_);
+    out_ = -1;
+  }
+  if (drain_.joinable()) drain_.join();
+  if (pid_ > 0) {
+    int status = 0;
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    ran_.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    pid_ = -1;
+  }
+  return ran_;
+}
+
+void MarloRun::kill_now() {
+  if (pid_ > 0) ::kill(pid_, SIGKILL);
+  finish();
+}
+
+Ran run_marlo(const std::vector<std::string>& args) { return MarloRun(args).finish(); }
 
 void put(const std::string& path, const std::string& data) { std::ofstream(path, std::ios::binary) << data; }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -429,8 +430,22 @@ TEST(Ports, ListedFromSysWithUsbDetailsAndTroubleExplained) {
   file("/proc/812/comm", "ModemManager");
   fs::create_symlink(root + "/dev/ttyUSB0", root + "/proc/812/fd/7");
   dir("/proc/self");
-  EXPECT_EQ(port_trouble(root + "/dev/ttyUSB0", EBUSY, roots), "busy: ModemManager (process 812) has it open");
-  EXPECT_EQ(port_trouble(root + "/dev/ttyS0", EBUSY, roots), "busy: another program has it open");
+  EXPECT_EQ(port_trouble(root + "/dev/ttyUSB0", EBUSY, roots),
+            "busy: ModemManager (pid 812) is using " + root + "/dev/ttyUSB0");
+  EXPECT_EQ(port_trouble(root + "/dev/ttyS0", EBUSY, roots), "busy: another program is using " + root + "/dev/ttyS0");
+  // A program that took the port with a lock is named by /proc/locks, before
+  // one that only has it open.
+  struct stat st {};
+  ASSERT_EQ(::stat((root + "/dev/ttyUSB0").c_str(), &st), 0);
+  char where[64];
+  std::snprintf(where, sizeof where, "%02x:%02x:%llu", major(st.st_dev), minor(st.st_dev),
+                static_cast<unsigned long long>(st.st_ino));
+  dir("/proc/4711");
+  file("/proc/4711/comm", "marlo");
+  file("/proc/locks", std::string("1: POSIX  ADVISORY  WRITE 300 00:00:1 0 EOF\n") +
+                          "2: -> FLOCK  ADVISORY  WRITE 999 " + where + " 0 EOF\n" +
+                          "2: FLOCK  ADVISORY  WRITE 4711 " + where + " 0 EOF");
+  EXPECT_EQ(port_trouble(root + "/dev/ttyUSB0", EBUSY, roots), "busy: marlo (pid 4711) is using " + root + "/dev/ttyUSB0");
   // The group of the device and the command that adds the user to it.
   const std::string denied = port_trouble(root + "/dev/ttyS0", EACCES, roots);
   EXPECT_EQ(denied.rfind("permission denied: the device belongs to group ", 0), 0u) << denied;

@@ -26,6 +26,7 @@ class SimProcess {
   SimProcess& operator=(const SimProcess&) = delete;
 
   const std::string& device() const { return device_; }
+  int pid() const { return pid_; }
   // Waits (real time) for a log line starting with prefix; returns it, or ""
   // after timeout_ms.
   std::string wait_line(const std::string& prefix, int timeout_ms = 5000);

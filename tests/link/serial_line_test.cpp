@@ -196,10 +196,18 @@ TEST(SerialLine, TheDeviceIsSetToTheRadiosLine) {
   EXPECT_FALSE(t.c_oflag & OPOST);
   EXPECT_EQ(t.c_cc[VMIN], 0);
   EXPECT_EQ(t.c_cc[VTIME], 0);
-  // No other program may open the line meanwhile (root may, whatever we do).
-  if (geteuid() != 0) {
-    EXPECT_FALSE(open_serial_device(pty.far));
-  }
+  // Nobody else may have the line meanwhile, root neither; the refusal
+  // names the holder (this process) and leaves the line as it was.
+  std::string busy;
+  cfsetospeed(&t, B9600);
+  cfsetispeed(&t, B9600);
+  ASSERT_EQ(tcsetattr(pty.master, TCSANOW, &t), 0) << strerror(errno);
+  EXPECT_FALSE(open_serial_device(pty.far, &busy));
+  EXPECT_EQ(busy.rfind("busy: ", 0), 0u) << busy;
+  EXPECT_NE(busy.find(" (pid " + std::to_string(getpid()) + ") is using " + pty.far), std::string::npos) << busy;
+  termios after{};
+  ASSERT_EQ(tcgetattr(pty.master, &after), 0);
+  EXPECT_EQ(cfgetospeed(&after), B9600) << "the refused open set the line up";
   port.reset();
   EXPECT_TRUE(open_serial_device(pty.far)) << "the line is free again once closed";
 }

@@ -4,7 +4,14 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <vector>
 
 #include <filesystem>
 #include <string>
@@ -28,6 +35,117 @@ TEST(HostFile, AWriteToADeviceLeavesTheDevice) {
   EXPECT_EQ(write_file_atomic(file, data, sizeof data), HostFileResult::ok);
   EXPECT_EQ(std::filesystem::file_size(file), 4u);
   std::filesystem::remove_all(dir);
+}
+
+// A directory of its own per test, removed afterwards.
+struct TempDir {
+  std::string path;
+  TempDir() {
+    char tmpl[] = "/tmp/marlo-hostfile-XXXXXX";
+    path = ::mkdtemp(tmpl) ? tmpl : "";
+  }
+  ~TempDir() { std::filesystem::remove_all(path); }
+  std::string operator/(const std::string& name) const { return path + "/" + name; }
+};
+
+std::vector<std::string> names_in(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void put(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+// A process id that no process has: a child that has ended and been reaped.
+pid_t ended_pid() {
+  pid_t pid = fork();
+  if (pid == 0) _exit(0);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return pid;
+}
+
+TEST(HostFile, TemporaryNamesAreKnownByTheirShape) {
+  const struct {
+    const char* name;
+    long pid;
+  } cases[] = {
+      {".T.F14.4711.0.tmp", 4711},  {".MARLO.B34.12.99.tmp", 12}, {".port.bk.300.1.tmp", 300},
+      {".backup.77.0.tmp", 77},     {"T.F14.4711.0.tmp", 0},      {".4711.0.tmp", 0},
+      {".T.F14.4711.tmp", 0},       {".T.F14.47x1.0.tmp", 0},     {".T.F14.4711.0.TMP", 0},
+      {".T.F14..0.tmp", 0},         {".T.F14.0.0.tmp", 0},        {".T.F14.99999999999.0.tmp", 0},
+      {"", 0},                      {".tmp", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(temporary_pid(c.name), c.pid) << c.name;
+}
+
+// What a killed save left is removed by the next save into the folder, and
+// nothing else: not a live process's file, not another name, not a link or a
+// folder of that shape.
+TEST(HostFile, ASaveRemovesOnlyTheTemporaryFilesOfEndedProcesses) {
+  TempDir d;
+  const std::string gone = std::to_string(ended_pid()), alive = std::to_string(getppid());
+  const std::vector<std::string> kept = {
+      ".OTHER.F14." + alive + ".0.tmp", "T.F14." + gone + ".0.tmp", ".T.F14." + gone + ".tmp",
+      ".LINK.F14." + gone + ".0.tmp",   ".DIR.F14." + gone + ".0.tmp", "OLD.F14",
+  };
+  for (const std::string& n : kept) put(d / n, "x");
+  std::filesystem::remove(d / kept[3]);
+  std::filesystem::create_symlink("OLD.F14", d / kept[3]);
+  std::filesystem::remove(d / kept[4]);
+  std::filesystem::create_directory(d / kept[4]);
+  put(d / (".T.F14." + gone + ".0.tmp"), "left by a killed save");
+  put(d / (".OLD.F14." + gone + ".3.tmp"), "left by another");
+
+  const uint8_t data[3] = {7, 8, 9};
+  ASSERT_EQ(write_file_atomic(d / "T.F14", data, sizeof data), HostFileResult::ok);
+  std::vector<std::string> expect = kept;
+  expect.push_back("T.F14");
+  std::sort(expect.begin(), expect.end());
+  EXPECT_EQ(names_in(d.path), expect);
+  EXPECT_EQ(std::filesystem::file_size(d / "T.F14"), 3u);
+}
+
+// A new file takes a free name and never one that is taken; replacing puts
+// it over the old file. Nothing else is left in the folder either way.
+TEST(HostFile, ANewFileTakesAFreeNameOrReplacesAsAsked) {
+  TempDir d;
+  put(d / "TAKEN", "old");
+  const uint8_t data[4] = {1, 2, 3, 4};
+  NewFile f;
+  ASSERT_TRUE(new_file_write(f, d.path + "/", "TAKEN", data, sizeof data, 0640));
+  EXPECT_EQ(new_file_publish(f, d / "TAKEN", false), 0);
+  EXPECT_EQ(new_file_publish(f, d / "FREE", false), 1);
+  EXPECT_EQ(names_in(d.path), (std::vector<std::string>{"FREE", "TAKEN"}));
+  EXPECT_EQ(std::filesystem::file_size(d / "FREE"), 4u);
+  EXPECT_EQ(std::filesystem::status(d / "FREE").permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                std::filesystem::perms::group_read);
+
+  ASSERT_TRUE(new_file_write(f, d.path + "/", "TAKEN", data, sizeof data));
+  EXPECT_EQ(new_file_publish(f, d / "TAKEN", true), 1);
+  EXPECT_EQ(std::filesystem::file_size(d / "TAKEN"), 4u);
+  ASSERT_TRUE(new_file_write(f, d.path + "/", "X", data, sizeof data));
+  new_file_discard(f);
+  EXPECT_EQ(names_in(d.path), (std::vector<std::string>{"FREE", "TAKEN"}));
+}
+
+TEST(HostFile, AWriteToAPipeLeavesThePipe) {
+  TempDir d;
+  const std::string fifo = d / "OUT";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const uint8_t data[3] = {'a', 'b', 'c'};
+  EXPECT_EQ(write_file_atomic(fifo, data, sizeof data), HostFileResult::ok);
+  char got[8] = {};
+  EXPECT_EQ(::read(reader, got, sizeof got), 3);
+  ::close(reader);
+  struct stat st {};
+  ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_EQ(names_in(d.path), std::vector<std::string>{"OUT"});
 }
 
 }  // namespace

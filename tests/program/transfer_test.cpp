@@ -1,5 +1,7 @@
 // Read from radio. and Write to radio. as a user meets them, against the
 // radio simulator.
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -365,6 +367,37 @@ TEST_F(TransferTest, ABackupThatCannotBeWrittenStopsNothingAndShowsNothing) {
   size_t first = trace.find("backup not written");
   ASSERT_NE(first, std::string::npos) << trace;
   EXPECT_NE(trace.find("backup not written", first + 1), std::string::npos) << "the write's too";
+}
+
+// A port another program has taken (here: this test process, through its
+// own open of the device) is refused before a byte: the Part's box, the
+// reason in the trace, and nothing on the line. Retry works once it is free.
+TEST_F(TransferTest, APortTakenByAnotherProgramIsRefusedBeforeAByte) {
+  config().trace = (dir / "serial.trace").string();
+  to_program_menu();
+  set_data(sample_set(MODEL_BASIC_32, 1));
+  const std::vector<uint8_t> radio = used_image(sample_set(MODEL_FULL_32, 2));
+  SimLine& s = start_sim(radio);
+  std::string error;
+  std::unique_ptr<SerialPort> holder = open_serial_device(s.sim.device(), &error);
+  ASSERT_TRUE(holder) << error;
+  const Snapshot before = Snapshot::take();
+
+  read_radio();
+  expect_text(12, 22, "Check Connection.  Retry or Cancel ?");
+  const std::string me = read_text("/proc/self/comm");
+  const std::string why = "busy: " + me.substr(0, me.find('\n')) + " (pid " + std::to_string(getpid()) +
+                          ") is using " + s.sim.device();
+  EXPECT_NE(read_text(config().trace).find(why), std::string::npos) << read_text(config().trace);
+  EXPECT_TRUE(s.sim.received().empty());
+  EXPECT_EQ(s.counts.sent, 0u);
+  EXPECT_EQ(Snapshot::take().image, before.image);
+
+  holder.reset();
+  h.type("r");
+  expect_text(11, 27, "Done Reading The Radio Data.");
+  EXPECT_EQ(used_image(edit), radio);
+  EXPECT_EQ(s.sim.received_at_least(3), (std::vector<uint8_t>{0x05, 0x06, 0x06}));
 }
 
 }  // namespace
