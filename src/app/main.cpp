@@ -6,6 +6,7 @@
 #include "app/app.h"
 #include "app/recovery.h"
 #include "cli/cli.h"
+#include "cli/printable.h"
 #include "platform/config.h"
 #include "platform/drives.h"
 #include "platform/options.h"
@@ -16,12 +17,14 @@ int main(int argc, char** argv) {
   std::string out;
   CliOptions cli;
   int rc = load_config(argc, argv, config(), out, cli_commands(cli));
+  // What the command line, the configuration file or the folders gave
+  // (an option mistyped, a file name) is shown as text.
   if (rc >= 0) {
-    std::fputs(out.c_str(), rc == 0 ? stdout : stderr);
+    std::fputs(printable_lines(out).c_str(), rc == 0 ? stdout : stderr);
     return rc;
   }
   if (config().recover) {
-    std::fputs(recovery_listing().c_str(), stdout);
+    std::fputs(printable_lines(recovery_listing()).c_str(), stdout);
     return 0;
   }
   // A subcommand runs without the full screen.

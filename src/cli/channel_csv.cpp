@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "cli/csv_table.h"
-#include "cli/printable.h"
 #include "cli/set_values.h"
 
 namespace marlo {
@@ -44,8 +43,8 @@ bool import_channel_csv(std::string_view csv, EditData& out, std::string& error,
   std::vector<ChannelKey> column;
   int ref_column = -1;
   for (size_t i = 0; i < rows[0].cells.size(); ++i) {
-    const std::string given = trim(rows[0].cells[i]);
-    std::string name = given;
+    const std::string spelt = trim(rows[0].cells[i]);
+    std::string name = spelt;
     for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     const std::string where = "row 1, column " + std::to_string(i + 1);
     if (name == "channel") {
@@ -55,8 +54,8 @@ bool import_channel_csv(std::string_view csv, EditData& out, std::string& error,
     }
     const ChannelKey k = channel_key_of(name);
     if (k == ChannelKey::count || !channel_key_used(k, d)) {
-      error = where + ": " + (k == ChannelKey::count ? "unknown column '" + printable(given) + "'"
-                                                      : "this model has no " + given + " column");
+      error = where + ": " + (k == ChannelKey::count ? "unknown column '" + spelt + "'"
+                                                      : "this model has no " + spelt + " column");
       return false;
     }
     column.push_back(k);
@@ -74,10 +73,11 @@ bool import_channel_csv(std::string_view csv, EditData& out, std::string& error,
                                          ChannelKey::encode,  ChannelKey::name,     ChannelKey::wide_narrow,
                                          ChannelKey::scan,    ChannelKey::option_signalling,
                                          ChannelKey::scrambler, ChannelKey::scramble_code};
+  std::vector<GivenValue> given;
   for (size_t r = 1; r < rows.size(); ++r) {
     const CsvRow& row = rows[r];
     auto where = [&](size_t col) {
-      return "row " + std::to_string(row.line) + ", column " + printable(trim(rows[0].cells[col])) + " (" +
+      return "row " + std::to_string(row.line) + ", column " + trim(rows[0].cells[col]) + " (" +
              std::to_string(col + 1) + ")";
     };
     if (row.cells.size() > column.size()) {
@@ -91,7 +91,7 @@ bool import_channel_csv(std::string_view csv, EditData& out, std::string& error,
     Refusal why;
     const int ch = read_channel_ref(row.cells[ref_column], d, &why);
     if (ch < 0) {
-      error = where(static_cast<size_t>(ref_column)) + ": \"" + printable(row.cells[ref_column]) + "\": " + why;
+      error = where(static_cast<size_t>(ref_column)) + ": \"" + row.cells[ref_column] + "\": " + why;
       return false;
     }
     if (d.channel[ch].programmed()) {
@@ -104,9 +104,10 @@ bool import_channel_csv(std::string_view csv, EditData& out, std::string& error,
         if (column[c] != k) continue;
         has_receive = has_receive || k == ChannelKey::receive;
         if (Refusal rule = put_channel_value(d, ch, k, row.cells[c]); !rule.empty()) {
-          error = where(c) + ": \"" + printable(row.cells[c]) + "\": " + rule;
+          error = where(c) + ": \"" + row.cells[c] + "\": " + rule;
           return false;
         }
+        given.push_back({where(c), channel_value_label(ch, k, d), row.cells[c]});
       }
     if (!has_receive) {
       error = "row " + std::to_string(row.line) + ": the receive frequency is missing";
@@ -114,7 +115,7 @@ bool import_channel_csv(std::string_view csv, EditData& out, std::string& error,
     }
   }
 
-  finish_channel_replace(kept, d, how ? &how->dropped : nullptr);
+  if (!finish_channel_replace(kept, given, d, how, error)) return false;
   out = d;
   return true;
 }

@@ -236,14 +236,16 @@ struct RowWork {
   int ch;
   std::string& error;
   CsvImport* how;
+  std::vector<GivenValue>& given;  // every value stored, for the check of the data file
 
   bool refuse(int col, const Refusal& rule) {
     error = r.refused(col, rule);
     return false;
   }
   bool put(ChannelKey k, const std::string& value, int col) {
-    const Refusal rule = put_channel_value(d, ch, k, value);
-    return rule.empty() || refuse(col, rule);
+    if (const Refusal rule = put_channel_value(d, ch, k, value); !rule.empty()) return refuse(col, rule);
+    given.push_back({r.where(col), channel_value_label(ch, k, d), value});
+    return true;
   }
   void warn(const std::string& what) {
     if (how) how->warnings.push_back("row " + std::to_string(r.row.line) + ": " + what);
@@ -400,7 +402,8 @@ bool read_name(RowWork& w) {
   if (name.size() > width) {
     // Every character goes through the screen's rule, also those cut off.
     for (size_t i = width; i < name.size(); i += width)
-      if (!w.put(ChannelKey::name, name.substr(i, width), col_name)) return false;
+      if (Refusal rule = put_channel_value(w.d, w.ch, ChannelKey::name, name.substr(i, width)); !rule.empty())
+        return w.refuse(col_name, rule);
     if (name.find_first_not_of(' ') != std::string::npos)
       w.warn("Name \"" + printable(name) + "\" cut to " + std::to_string(width) + " characters: \"" +
              printable(upper(name.substr(0, width))) + "\"");
@@ -419,10 +422,11 @@ void keep_unlisted(const Channel& old, Channel& c, const EditData& d) {
   c.wide_scramble = static_cast<uint8_t>((c.wide_scramble & ~code_bits) | (old.wide_scramble & code_bits));
 }
 
-bool read_row(const RowReader& r, const EditData& before, EditData& d, CsvImport* how, std::string& error) {
+bool read_row(const RowReader& r, const EditData& before, EditData& d, CsvImport* how,
+              std::vector<GivenValue>& given, std::string& error) {
   const int ch = read_location(r, d, error);
   if (ch < 0) return false;
-  RowWork w{r, d, ch, error, how};
+  RowWork w{r, d, ch, error, how, given};
   if (!read_frequencies(w) || !read_tones(w) || !read_mode_and_scan(w) || !read_name(w)) return false;
   keep_unlisted(before.channel[ch], d.channel[ch], d);
   return true;
@@ -473,18 +477,19 @@ bool import_chirp_csv(std::string_view csv, EditData& out, std::string& error, C
   EditData d = out;
   const ChannelReplace kept = start_channel_replace(d);
   CsvImport noted;
-  if (how) noted.warnings = how->warnings;
+  std::vector<GivenValue> given;
   for (size_t i = 1; i < rows.size(); ++i) {
     if (rows[i].cells.size() > rows[0].cells.size()) {
       error = "row " + std::to_string(rows[i].line) + ": more cells than the header has columns";
       return false;
     }
-    if (!read_row(RowReader{layout, rows[i]}, out, d, &noted, error)) return false;
+    if (!read_row(RowReader{layout, rows[i]}, out, d, &noted, given, error)) return false;
   }
-  finish_channel_replace(kept, d, &noted.dropped);
+  if (!finish_channel_replace(kept, given, d, &noted, error)) return false;
   if (how) {
-    how->warnings = noted.warnings;
-    how->dropped += noted.dropped;
+    how->warnings.insert(how->warnings.end(), noted.warnings.begin(), noted.warnings.end());
+    how->dropped = noted.dropped;
+    how->bytes = noted.bytes;
   }
   out = d;
   return true;

@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "cli/cli_common.h"
+#include "cli/printable.h"
 #include "platform/cli_host.h"
 #include "platform/config.h"
 
@@ -96,9 +97,12 @@ int cli_run(const CliOptions& o) {
 }
 
 int bad_input(const std::string& what, const std::string& why) {
-  write_stderr("marlo: " + what + ": " + why + "\n");
+  say("marlo: " + what + ": " + why + "\n");
   return exit_bad_input;
 }
+
+void show(const std::string& lines) { write_stdout(printable_lines(lines)); }
+void say(const std::string& lines) { write_stderr(printable_lines(lines)); }
 
 bool load_or_complain(const std::string& path, RadioSet& set) {
   std::string error;
@@ -107,9 +111,9 @@ bool load_or_complain(const std::string& path, RadioSet& set) {
   return false;
 }
 
-bool write_output(const std::string& path, const std::string& text) {
+bool write_output(const std::string& path, const std::string& text, bool raw) {
   if (path.empty()) {
-    write_stdout(text);
+    write_stdout(raw && stdout_is_terminal() ? printable(text, "\n\r\f\t") : text);
     return true;
   }
   std::string error;

@@ -2,34 +2,50 @@
 // What the subcommands share: loading a data file with the message the
 // user sees when it is refused, writing an output, naming the ports.
 #include <string>
+#include <vector>
 
 #include "cli/cli.h"
 #include "cli/set_file.h"
 
 namespace marlo {
 
-// "marlo: what: why" on stderr; returns exit_bad_input.
+struct SerialPortInfo;
+
+// "marlo: what: why" on stderr; returns exit_bad_input. Both may quote a
+// file, a radio or the user: they are printed through printable.
 int bad_input(const std::string& what, const std::string& why);
+
+// Lines for standard output and standard error, every line through
+// printable: whatever a name or a path holds, the terminal shows it as text.
+void show(const std::string& lines);
+void say(const std::string& lines);
 
 // Loads a data file; on failure the message is on stderr already.
 bool load_or_complain(const std::string& path, RadioSet& set);
 
 // Writes text to path (atomically), or to standard output when path is empty.
-// False after the message is on stderr.
-bool write_output(const std::string& path, const std::string& text);
+// raw: the text holds a file's bytes as they stand (a CSV, a report), which
+// a terminal is shown through printable, the layout kept. False after the
+// message is on stderr.
+bool write_output(const std::string& path, const std::string& text, bool raw = false);
 
 // Reads a text input file (at most 4 MB); false after the message.
 bool read_input(const std::string& path, std::string& text);
 
 // After an export: exit_done when the exported text, read back into `back`
-// (read_back false when that failed, with the reason in error), gives the
-// data file of `set` again; else a warning on stderr naming the first value
-// lost and exit_differ. form names the text ("the text"), command what reads it.
-int held_exactly(const std::string& file, const RadioSet& set, bool read_back, const EditData& back,
-                 const std::string& error, const char* form, const char* command);
+// (taken false when that failed, with the reason in error) as the data file
+// `again`, gives the data file of `set` again; else a warning on stderr
+// naming the first value lost and the differing bytes, and exit_differ. form
+// names the text ("the text"), command what reads it ("import").
+int held_exactly(const std::string& file, const RadioSet& set, bool taken, const EditData& back,
+                 const std::string& again, const std::string& error, const char* form, const char* command);
 
 // Extensions equal but for case.
 bool same_ext(const std::string& a, const std::string& b);
+
+// The lines of marlo ports for these ports, as the device names itself
+// (print them through show).
+std::string ports_listing(const std::vector<SerialPortInfo>& ports);
 
 // The device a --port names: COM1 and COM2 as the configuration sets them,
 // anything else as given.

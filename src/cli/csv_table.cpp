@@ -101,10 +101,14 @@ ChannelReplace start_channel_replace(EditData& d) {
   for (int ch = 0; ch < count; ++ch)
     if (d.channel[ch].programmed()) kept.group_had[ch / group_size] = true;
   for (int ch = 0; ch < count; ++ch) clear_channel(ch, d);
+  // Every group empty now, so that a group that gets a channel becomes Add,
+  // as on the channel screen (a decoded file names no group empty).
+  update_channel_bookkeeping(d);
   return kept;
 }
 
-void finish_channel_replace(const ChannelReplace& kept, EditData& d, std::string* dropped) {
+bool finish_channel_replace(const ChannelReplace& kept, const std::vector<GivenValue>& given, EditData& d,
+                            CsvImport* how, std::string& error) {
   // An empty channel counts in the band of its radio, as a loaded file has it.
   follow_radio_bands(d);
   update_channel_bookkeeping(d);
@@ -112,12 +116,20 @@ void finish_channel_replace(const ChannelReplace& kept, EditData& d, std::string
     if (kept.group_had[g] && d.group_first[g] != ref_none && full_set(d)) d.group_del[g] = kept.group_del[g];
   uint8_t* fields[3] = {&d.home_channel, &d.priority_channel[0], &d.priority_channel[1]};
   static const char* names[3] = {"home channel", "priority 1 channel", "priority 2 channel"};
+  std::string dropped;
   for (int i = 0; i < 3; ++i) {
     if (kept.refs[i] == ref_none) continue;
     if (d.channel[kept.refs[i]].programmed()) *fields[i] = kept.refs[i];
-    else if (dropped)
-      *dropped += std::string(dropped->empty() ? "" : ", ") + names[i] + " " + channel_ref_text(kept.refs[i], d);
+    else dropped += std::string(dropped.empty() ? "" : ", ") + names[i] + " " + channel_ref_text(kept.refs[i], d);
   }
+  // What the data file will decode to is what the rows say, or nothing is taken.
+  std::string file;
+  if (!checked_file_bytes(d, given, file, error)) return false;
+  if (how) {
+    how->dropped = dropped;
+    how->bytes = file;
+  }
+  return true;
 }
 
 }  // namespace marlo

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/set_check.h"
 #include "radio/radio.h"
 
 namespace marlo {
@@ -26,6 +27,7 @@ struct CsvImport {
   bool allow_empty = false;           // a header without rows clears every channel
   std::string dropped;                // home and priority channels unset, their channels gone
   std::vector<std::string> warnings;  // "row 4: ..." for values taken changed
+  std::string bytes;                  // the data file, decoded and compared with every cell taken
 };
 
 // The rows of a CSV text, the header first. A UTF-8 byte-order mark is
@@ -50,7 +52,11 @@ struct ChannelReplace {
 // Empties every channel of d and keeps what finish_channel_replace needs.
 ChannelReplace start_channel_replace(EditData& d);
 // The bookkeeping of the new channels; a home or priority channel whose
-// channel is still programmed stays, the others are named in *dropped.
-void finish_channel_replace(const ChannelReplace& kept, EditData& d, std::string* dropped);
+// channel is still programmed stays, the others are named in how->dropped.
+// Then the data file is built and decoded: true with it in how->bytes when
+// it holds every given value (checked_file_bytes), else false with the first
+// difference in error.
+bool finish_channel_replace(const ChannelReplace& kept, const std::vector<GivenValue>& given, EditData& d,
+                            CsvImport* how, std::string& error);
 
 }  // namespace marlo

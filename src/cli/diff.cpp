@@ -23,7 +23,7 @@ int cli_diff(const CliOptions& o) {
         out += buf;
       }
   }
-  write_stdout(out);
+  show(out);
   return out.empty() ? exit_done : exit_differ;
 }
 

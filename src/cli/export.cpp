@@ -9,10 +9,10 @@ int cli_export(const CliOptions& o) {
   if (!load_or_complain(o.inputs.at(0), set)) return exit_bad_input;
   const std::string text = export_set_text(set.data);
   EditData back;
-  std::string error;
-  const bool read_back = import_set_text(text, back, error);
+  std::string error, again;
+  const bool taken = import_set_text(text, back, error, &again);
   if (!write_output(o.output, text)) return exit_bad_input;
-  return held_exactly(o.inputs[0], set, read_back, back, error, "the text", "import");
+  return held_exactly(o.inputs[0], set, taken, back, again, error, "the text", "import");
 }
 
 }  // namespace marlo

@@ -8,7 +8,8 @@ namespace marlo {
 int cli_export_csv(const CliOptions& o) {
   RadioSet set;
   if (!load_or_complain(o.inputs.at(0), set)) return exit_bad_input;
-  if (o.format != "chirp") return write_output(o.output, export_channel_csv(set.data)) ? exit_done : exit_bad_input;
+  if (o.format != "chirp")
+    return write_output(o.output, export_channel_csv(set.data), true) ? exit_done : exit_bad_input;
   // The layout keeps no option signalling or scrambler: an import onto the
   // same file keeps them, and must give the file back.
   const std::string csv = export_chirp_csv(set.data);
@@ -16,9 +17,9 @@ int cli_export_csv(const CliOptions& o) {
   CsvImport how;
   how.allow_empty = true;
   std::string error;
-  const bool read_back = import_chirp_csv(csv, back, error, &how);
-  if (!write_output(o.output, csv)) return exit_bad_input;
-  return held_exactly(o.inputs[0], set, read_back, back, error, "the CSV", "import-csv onto it");
+  const bool taken = import_chirp_csv(csv, back, error, &how);
+  if (!write_output(o.output, csv, true)) return exit_bad_input;
+  return held_exactly(o.inputs[0], set, taken, back, how.bytes, error, "the CSV", "import-csv onto the file");
 }
 
 }  // namespace marlo

@@ -4,7 +4,6 @@
 #include "cli/channel_csv.h"
 #include "cli/chirp_csv.h"
 #include "cli/cli_common.h"
-#include "platform/cli_host.h"
 
 namespace marlo {
 
@@ -21,10 +20,10 @@ int cli_import_csv(const CliOptions& o) {
   const std::string out = o.output.empty() ? file : with_extension(o.output, set.data);
   if (!same_ext(extension_of(out), extension_of(file)))
     return bad_input(out, "wrong extension: the set's data files end in " + extension_of(file));
-  if (!write_output(out, set_file_bytes(set.data))) return exit_bad_input;
-  for (const std::string& w : how.warnings) write_stderr("marlo: " + csv_path + ": warning: " + w + "\n");
-  if (!how.dropped.empty())
-    write_stderr("marlo: " + out + ": no longer set, their channels are gone: " + how.dropped + "\n");
+  // The bytes the import decoded and compared with the rows, and no others.
+  if (!write_output(out, how.bytes)) return exit_bad_input;
+  for (const std::string& w : how.warnings) say("marlo: " + csv_path + ": warning: " + w + "\n");
+  if (!how.dropped.empty()) say("marlo: " + out + ": no longer set, their channels are gone: " + how.dropped + "\n");
   return exit_done;
 }
 

@@ -62,7 +62,7 @@ int cli_info(const CliOptions& o) {
       out += row + "\n";
     }
   }
-  write_stdout(out);
+  show(out);
   return exit_done;
 }
 

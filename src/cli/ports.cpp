@@ -2,17 +2,12 @@
 #include <cerrno>
 
 #include "cli/cli_common.h"
-#include "platform/cli_host.h"
 #include "platform/ports.h"
 
 namespace marlo {
 
-int cli_ports(const CliOptions&) {
-  const std::vector<SerialPortInfo> ports = list_serial_ports();
-  if (ports.empty()) {
-    write_stdout("No serial ports (is the programming cable plugged in?)\n");
-    return exit_done;
-  }
+std::string ports_listing(const std::vector<SerialPortInfo>& ports) {
+  if (ports.empty()) return "No serial ports (is the programming cable plugged in?)\n";
   std::string out;
   for (const SerialPortInfo& p : ports) {
     out += p.device + (p.may_open ? "  you may open it" : "  " + port_trouble(p.device, EACCES)) + "\n";
@@ -25,7 +20,12 @@ int cli_ports(const CliOptions&) {
     if (!usb.empty()) out += "  " + usb + "\n";
     if (!p.driver.empty()) out += "  driver " + p.driver + "\n";
   }
-  write_stdout(out);
+  return out;
+}
+
+int cli_ports(const CliOptions&) {
+  // The USB strings are whatever the device says of itself: shown as text.
+  show(ports_listing(list_serial_ports()));
   return exit_done;
 }
 

@@ -9,7 +9,11 @@
 namespace marlo {
 
 // The text with every byte below 32 (tab and newline too), 127 and every
-// byte above 126 written as \xNN; everything else as it stands.
-std::string printable(std::string_view text);
+// byte above 126 written as \xNN; everything else as it stands, and the
+// control bytes in keep (the layout of a listing: "\n") too.
+std::string printable(std::string_view text, std::string_view keep = {});
+
+// Text of several lines: printable, the line breaks kept.
+std::string printable_lines(std::string_view text);
 
 }  // namespace marlo

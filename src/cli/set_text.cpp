@@ -12,8 +12,10 @@
 #include <map>
 #include <unordered_map>
 
+#include "cli/set_check.h"
 #include "cli/set_file.h"
 #include "cli/set_values.h"
+#include "platform/cp437.h"
 #include "radio/settings_text.h"
 
 namespace marlo {
@@ -126,7 +128,7 @@ std::vector<SetEntry> set_entries(const EditData& d) {
     for (int k = 0; k < static_cast<int>(ChannelKey::count); ++k) {
       const auto key = static_cast<ChannelKey>(k);
       if (!channel_key_used(key, d)) continue;
-      add("channel", channel_key_name(key), channel_value(d, ch, key), who + " " + channel_key_name(key), item);
+      add("channel", channel_key_name(key), channel_value(d, ch, key), channel_value_label(ch, key, d), item);
     }
     ++item;
   }
@@ -135,6 +137,9 @@ std::vector<SetEntry> set_entries(const EditData& d) {
 
 namespace {
 
+// A TOML string of code page 437 bytes: control bytes escaped, the bytes
+// from 0x7F up as the characters the screen shows for them, so that the text
+// is UTF-8 and reads back to the same bytes.
 std::string quoted(std::string_view s) {
   std::string q = "\"";
   for (char c : s) {
@@ -142,12 +147,12 @@ std::string quoted(std::string_view s) {
       case '"': q += "\\\""; break;
       case '\\': q += "\\\\"; break;
       default:
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+        if (static_cast<unsigned char>(c) < 0x20) {
           char buf[8];
           std::snprintf(buf, sizeof buf, "\\u%04X", static_cast<unsigned char>(c));
           q += buf;
         } else {
-          q += c;
+          q += utf8_of_cp437(std::string_view(&c, 1));
         }
     }
   }
@@ -201,9 +206,24 @@ struct Given {
   int line = 0;
 };
 
+int line_of(const toml::node& n) { return static_cast<int>(n.source().begin.line); }
+
+struct Failure {
+  int line;
+  std::string text;
+};
+
+// A value as text; a string as the code page 437 bytes of its characters
+// (the screen's own character set). False when the value is no text at all.
 bool node_text(const toml::node& n, std::string& out) {
   if (auto s = n.value<std::string>(); s && n.is_string()) {
-    out = *s;
+    char32_t missing = 0;
+    out = cp437_of_utf8(*s, &missing);
+    if (missing) {
+      char u[16];
+      std::snprintf(u, sizeof u, "U+%04X", static_cast<unsigned>(missing));
+      throw Failure{line_of(n), std::string("the character ") + u + " is none the radio's screen shows"};
+    }
     return true;
   }
   if (n.is_integer()) {
@@ -222,13 +242,6 @@ bool node_text(const toml::node& n, std::string& out) {
   }
   return false;
 }
-
-int line_of(const toml::node& n) { return static_cast<int>(n.source().begin.line); }
-
-struct Failure {
-  int line;
-  std::string text;
-};
 
 // The values of one plain table by key, checked against the keys it may hold.
 std::map<std::string, Given> table_values(const toml::table& t, const std::string& name,
@@ -343,25 +356,32 @@ void import_model(const toml::table& root, EditData& d) {
   for (int r = 0; r < radio_max; ++r) {
     auto& v = radio_values[r];
     const std::string who = "radio " + std::to_string(r + 1);
-    if (r == 0 || d.band_config == 1)
+    const bool has_step = r == 0 || d.band_config == 1;
+    if (!has_step && v.count("step"))
+      throw Failure{v["step"].line, who + " step (kHz): a Single Band set keeps no step for radio 2"};
+    // The band gives the radio its step (the Model menu sets no other), and
+    // every frequency of the radio counts in it.
+    if (has_step)
       check(v, "step", who + " step (kHz)", [&](const std::string& s) {
-        for (int code : {4, 5, 8, 10})
-          if (double a = 0, b = 0; read_number(s, a) && read_number(step_text(code), b) && a == b) {
-            d.step_code[r] = static_cast<uint8_t>(code);
-            d.steps_per_mhz[r] = static_cast<uint8_t>(20 * code);  // 1000 kHz / (50 kHz / code)
-            return Refusal();
-          }
-        return Refusal("a step is 12.5, 10, 6.25 or 5 kHz");
+        double a = 0, b = 0;
+        if (read_number(s, a) && read_number(step_text(d.step_code[r]), b) && a == b) return Refusal();
+        return Refusal("a " + std::string(band_name(d.radio_band[r])) + " radio has the " +
+                       step_text(d.step_code[r]) + " kHz step (the Model menu sets no other)");
       });
     check(v, "if", who + " IF frequency", [&](const std::string& s) {
       double mhz = 0;
       if (!read_number(s, mhz) || mhz < 0 || mhz > 99.0) return Refusal("an IF frequency runs from 0.0000 to 99.0000 MHz");
       const double steps = d.steps_per_mhz[r];
-      const double x = mhz * steps;
-      // A value on the step grid as written; anything else is cut down to a
-      // whole number of steps, as the IF dialog does.
-      const double near = std::round(x);
-      d.if_word[r] = static_cast<uint16_t>(std::fabs(x - near) < 1e-6 ? near : std::floor(x));
+      const double x = mhz * steps, near = std::round(x);
+      // The IF dialog stores whole steps of the radio only.
+      if (std::fabs(x - near) > 1e-6) {
+        EditData below = d, above = d;
+        below.if_word[r] = static_cast<uint16_t>(std::floor(x));
+        above.if_word[r] = static_cast<uint16_t>(std::floor(x) + 1);
+        return Refusal("the IF is a whole number of the radio's " + step_text(d.step_code[r]) +
+                       " kHz steps, as " + if_text(below, r) + " or " + if_text(above, r));
+      }
+      d.if_word[r] = static_cast<uint16_t>(near);
       return Refusal();
     });
   }
@@ -370,26 +390,126 @@ void import_model(const toml::table& root, EditData& d) {
   encode_image(d, img);
   d = fresh_edit_data();
   decode_image(img, d);
+  // No channel yet: every group empty, so that a group that gets a channel
+  // becomes Add, as on the channel screen.
+  update_channel_bookkeeping(d);
+}
+
+// The text as the TOML reader is given it: plain ASCII. A character above
+// ASCII in a quoted value (a message in the screen's own characters) is
+// written as its \uXXXX escape, which the reader turns back into the
+// character; anywhere else such a byte is refused, since some non-ASCII
+// characters take that reader down a path it does not handle. Whatever this
+// scan takes for a quoted value, the reader sees ASCII only: a wrong guess
+// gives a parse error, never that path.
+std::string ascii_text(std::string_view text) {
+  auto refuse = [&](size_t i) {
+    char b[8];
+    std::snprintf(b, sizeof b, "0x%02X", static_cast<unsigned char>(text[i]));
+    throw Failure{1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(i), '\n')),
+                  std::string("only plain ASCII text is taken outside the quoted values (a byte ") + b + ")"};
+  };
+  std::string out;
+  out.reserve(text.size());
+  bool quoted = false;  // in a "..." value on one line
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (static_cast<unsigned char>(c) < 0x80) {
+      out += c;
+      if (quoted && c == '\\' && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0x80) {
+        out += text[++i];
+      } else if (c == '"' || (quoted && c == '\n')) {
+        quoted = !quoted && c == '"';
+      } else if (!quoted && c == '#') {  // a comment, to the end of its line
+        for (; i + 1 < text.size() && text[i + 1] != '\n'; ++i) {
+          if (static_cast<unsigned char>(text[i + 1]) >= 0x80) refuse(i + 1);
+          out += text[i + 1];
+        }
+      }
+      continue;
+    }
+    if (!quoted) refuse(i);
+    // One UTF-8 character, checked whole.
+    const auto lead = static_cast<unsigned char>(c);
+    const size_t n = lead >= 0xF8 ? 0 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+    char32_t u = lead & (0x7F >> n);
+    bool whole = n > 0 && i + n <= text.size();
+    for (size_t k = 1; whole && k < n; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      whole = (next & 0xC0) == 0x80;
+      u = (u << 6) | (next & 0x3F);
+    }
+    if (!whole || u < 0x80 || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF) ||
+        (n == 3 && u < 0x800) || (n == 4 && u < 0x10000))
+      throw Failure{1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(i), '\n')),
+                    "the text is not UTF-8"};
+    char esc[16];
+    std::snprintf(esc, sizeof esc, u > 0xFFFF ? "\\U%08X" : "\\u%04X", static_cast<unsigned>(u));
+    out += esc;
+    i += n - 1;
+  }
+  return out;
+}
+
+// The tables every exported text holds, in the order it writes them.
+constexpr const char* whole_set_tables[] = {"model", "radio1", "radio2", "keys", "channel_set",
+                                            "scan",  "features", "operator_selectable_tones", "message"};
+
+// The values a text gave, each named as the text form labels it, for the
+// comparison with the data file about to be written.
+std::vector<GivenValue> given_values(const toml::table& root, const EditData& d) {
+  std::map<std::string, std::string> labels;  // "table.key.element" -> label
+  auto id = [](const std::string& table, const std::string& key, int element) {
+    return table + "." + key + "." + std::to_string(element);
+  };
+  for (const SetEntry& e : set_entries(d))
+    if (e.item < 0) labels[id(e.table, e.key, e.element)] = e.label;
+  std::vector<GivenValue> out;
+  auto add = [&](const toml::node& n, const std::string& label) {
+    GivenValue g{"line " + std::to_string(line_of(n)), label, {}};
+    node_text(n, g.text);
+    out.push_back(g);
+  };
+  for (auto&& [k, v] : root) {
+    const std::string table(k.str());
+    if (table == "channel" || table == "group") {
+      for (const toml::node& el : *v.as_array()) {
+        const toml::table& t = *el.as_table();
+        std::string ref;
+        if (const toml::node* n = t.get(table)) node_text(*n, ref);
+        std::string who;
+        if (table == "channel") who = channel_label(read_channel_ref(ref, d, nullptr), d);
+        else who = "group " + std::to_string(std::lround(decimal_value(trim(ref))));
+        for (auto&& [key, value] : t) add(value, key.str() == table ? who : who + " " + std::string(key.str()));
+      }
+      continue;
+    }
+    for (auto&& [key, value] : *v.as_table()) {
+      const std::string name(key.str());
+      if (!value.is_array()) {
+        add(value, labels.count(id(table, name, -1)) ? labels[id(table, name, -1)] : "[" + table + "] " + name);
+        continue;
+      }
+      int element = 0;
+      for (const toml::node& el : *value.as_array()) {
+        const std::string l = id(table, name, element);
+        add(el, labels.count(l) ? labels[l] : "[" + table + "] " + name + " " + std::to_string(element + 1));
+        ++element;
+      }
+    }
+  }
+  return out;
 }
 
 }  // namespace
 
-bool import_set_text(std::string_view text, EditData& out, std::string& error) {
+bool import_set_text(std::string_view text, EditData& out, std::string& error, std::string* bytes) {
   EditData d = fresh_edit_data();
   try {
-    // Every text of a set is plain ASCII, as the screens type it. Other
-    // bytes are refused here, before the TOML reader sees them: some
-    // non-ASCII characters take that reader down a path it does not handle.
-    for (size_t i = 0; i < text.size(); ++i)
-      if (static_cast<unsigned char>(text[i]) >= 0x80) {
-        char b[8];
-        std::snprintf(b, sizeof b, "0x%02X", static_cast<unsigned char>(text[i]));
-        throw Failure{1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(i), '\n')),
-                      std::string("only plain ASCII text is taken (a byte ") + b + ")"};
-      }
+    const std::string ascii = ascii_text(text);
     toml::table root;
     try {
-      root = toml::parse(text);
+      root = toml::parse(ascii);
     } catch (const toml::parse_error& e) {
       throw Failure{static_cast<int>(e.source().begin.line), std::string(e.description())};
     }
@@ -401,6 +521,12 @@ bool import_set_text(std::string_view text, EditData& out, std::string& error) {
           std::end(known))
         throw Failure{line_of(v), "unknown table [" + std::string(k.str()) + "]"};
     }
+    // A text cut short (a copy that stopped half way) is never taken for a set.
+    for (const char* name : whole_set_tables)
+      if (!root.get(name))
+        throw Failure{1 + static_cast<int>(std::count(text.begin(), text.end(), '\n')),
+                      std::string("the text has no [") + name + "] table, which every exported set has: " +
+                          "a text cut short is not taken"};
     import_model(root, d);
 
     if (const toml::table* t = sub_table(root, "keys")) {
@@ -608,14 +734,18 @@ bool import_set_text(std::string_view text, EditData& out, std::string& error) {
         if (s.size() > 40) return Refusal("the embedded message has at most 40 characters");
         std::string m = s;
         for (char& c : m) {
-          if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E)
-            return Refusal("letters, digits, punctuation and blanks only");
+          // The screen's characters above 0x7E come in through the text only.
+          if (static_cast<unsigned char>(c) < 0x20) return Refusal("no control characters");
           c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         }
         set_field(d.embedded_message, m);
         return Refusal();
       });
     }
+    // What the data file will decode to is what the text says, or nothing is taken.
+    std::string file;
+    if (!checked_file_bytes(d, given_values(root, d), file, error)) return false;
+    if (bytes) *bytes = file;
   } catch (const Failure& f) {
     error = "line " + std::to_string(f.line) + ": " + f.text;
     return false;

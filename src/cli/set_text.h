@@ -28,8 +28,11 @@ std::vector<SetEntry> set_entries(const EditData& d);
 std::string export_set_text(const EditData& d);
 
 // Builds a set from its text form. False with "line N: what: rule" in error
-// for the first value that breaks a rule.
-bool import_set_text(std::string_view text, EditData& d, std::string& error);
+// for the first value that breaks a rule, and for a text that lacks one of
+// the tables every exported text has (a text cut short). The set is taken
+// only when its data file decodes to every value the text gives
+// (checked_file_bytes); *bytes, when given, receives that data file.
+bool import_set_text(std::string_view text, EditData& d, std::string& error, std::string* bytes = nullptr);
 
 // The differences between two sets, one "label: a -> b" line each, in the
 // order of the text form ("(none)" for a value one side lacks).

@@ -69,6 +69,10 @@ std::string channel_label(int ch, const EditData& d) {
   return "channel " + std::to_string(ch + 1);
 }
 
+std::string channel_value_label(int ch, ChannelKey k, const EditData& d) {
+  return channel_label(ch, d) + " " + channel_key_name(k);
+}
+
 int read_channel_ref(std::string_view text, const EditData& d, Refusal* why) {
   const std::string t = trim(text);
   const int count = channel_count(d.model_type);

@@ -30,6 +30,8 @@ bool full_set(const EditData& d);
 std::string channel_ref_text(int ch, const EditData& d);
 // "channel 12", "group 1 channel 12".
 std::string channel_label(int ch, const EditData& d);
+// "group 1 channel 12 receive": a value of a channel as the text form labels it.
+std::string channel_value_label(int ch, ChannelKey k, const EditData& d);
 // Reads "12" or "1/12" (or "GR 1 CH 12"); -1 with the rule in *why when it is
 // not a channel of the model.
 int read_channel_ref(std::string_view text, const EditData& d, Refusal* why);

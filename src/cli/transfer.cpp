@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "cli/cli_common.h"
+#include "cli/printable.h"
 #include "cli/set_values.h"
 #include "link/transfer_backup.h"
 #include "platform/cli_host.h"
@@ -96,7 +97,7 @@ namespace {
 
 // One progress line: "/dev/ttyUSB0  [########........]  16/32".
 std::string progress_line(const PortJob& j, size_t width) {
-  std::string name = j.port;
+  std::string name = printable(j.port);
   name.resize(std::max(width, name.size()), ' ');
   constexpr int bar = 32;
   const int filled = j.total ? j.done * bar / j.total : 0;
@@ -122,7 +123,7 @@ int run_ports(const CliOptions& o, const std::string& verb,
     jobs[i].port = ports[i];
     jobs[i].device = port_device(ports[i], o.config);
     if (o.config) jobs[i].backup_dir = o.config->backup_dir;
-    width = std::max(width, ports[i].size());
+    width = std::max(width, printable(ports[i]).size());
   }
 
   std::mutex m;
@@ -171,19 +172,19 @@ int run_ports(const CliOptions& o, const std::string& verb,
   std::string out = pad("PORT", width) + "  " + pad("IDENTIFICATION", id_width) + "  RESULT\n";
   int worst = exit_done;
   for (const PortJob& j : jobs) {
-    out += pad(j.port, width) + "  " + pad(j.have_id ? id_text(j.id) : "-", id_width) + "  " + j.result + "\n";
+    out += pad(printable(j.port), width) + "  " + pad(j.have_id ? id_text(j.id) : "-", id_width) + "  " + j.result + "\n";
     worst = std::max(worst, j.status);
   }
   for (const PortJob& j : jobs)
     for (const std::string& line : j.details) out += (jobs.size() > 1 ? j.port + ": " : "") + line + "\n";
-  write_stdout(out);
+  show(out);
   for (const PortJob& j : jobs) {
     // A port that could not be had (busy, missing, refused) is an error of
     // its own, said where errors go.
-    if (j.link_result == link_no_port) write_stderr("marlo: " + j.port + ": " + j.result + "\n");
-    if (!j.warning.empty()) write_stderr("marlo: " + j.port + ": " + j.warning + "\n");
+    if (j.link_result == link_no_port) say("marlo: " + j.port + ": " + j.result + "\n");
+    if (!j.warning.empty()) say("marlo: " + j.port + ": " + j.warning + "\n");
   }
-  if (worst == exit_radio) write_stderr("marlo: " + verb + ": " + "a radio or port failed (see RESULT)\n");
+  if (worst == exit_radio) say("marlo: " + verb + ": " + "a radio or port failed (see RESULT)\n");
   return worst;
 }
 

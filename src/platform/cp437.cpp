@@ -78,11 +78,14 @@ void for_each_char(std::string_view utf8, F f) {
 
 }  // namespace
 
-std::string cp437_of_utf8(std::string_view utf8) {
+std::string cp437_of_utf8(std::string_view utf8, char32_t* missing) {
   std::string out;
-  for_each_char(utf8, [&out](char32_t c) {
-    const uint8_t b = c < 0x80 ? static_cast<uint8_t>(c) : cp437_of_char(c);
-    out.push_back(c < 0x80 || b ? static_cast<char>(b) : '?');
+  for_each_char(utf8, [&](char32_t c) {
+    // Byte 0x7F has a character too, though no key types it.
+    const uint8_t b = c < 0x80 ? static_cast<uint8_t>(c) : c == cp437_unicode[0x7F] ? 0x7F : cp437_of_char(c);
+    const bool has = c < 0x80 || b;
+    if (!has && missing && !*missing) *missing = c;
+    out.push_back(has ? static_cast<char>(b) : '?');
   });
   return out;
 }
@@ -102,6 +105,29 @@ std::string ascii_of_utf8(std::string_view utf8) {
       out.push_back('?');
   });
   return out;
+}
+
+std::string utf8_of_cp437(std::string_view bytes) {
+  std::string out;
+  for (char ch : bytes) {
+    const auto b = static_cast<uint8_t>(ch);
+    if (b < 0x7F) out.push_back(ch);
+    else append_utf8(out, cp437_unicode[b]);
+  }
+  return out;
+}
+
+void append_utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
 }
 
 }  // namespace marlo

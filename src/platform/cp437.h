@@ -16,9 +16,18 @@ uint8_t cp437_of_char(char32_t c);
 
 // UTF-8 text (such as tables that draw their frames with box characters) as
 // code page 437 bytes: ASCII as it is, every other character by
-// cp437_of_char; '?' for a character the code page lacks and for each byte
-// of broken UTF-8.
-std::string cp437_of_utf8(std::string_view utf8);
+// cp437_of_char (and U+2302, the house, as byte 0x7F); '?' for a character
+// the code page lacks and for each byte of broken UTF-8. *missing, when
+// given, receives the first such character (U+FFFD for broken UTF-8) and is
+// left alone when there is none.
+std::string cp437_of_utf8(std::string_view utf8, char32_t* missing = nullptr);
+
+// Code page 437 bytes as the UTF-8 of the characters they show, every byte
+// from 0x7F up as its character, the bytes below as they are.
+std::string utf8_of_cp437(std::string_view bytes);
+
+// Appends the UTF-8 form of c.
+void append_utf8(std::string& out, char32_t c);
 
 // UTF-8 text from another program (an error message) as plain ASCII, the
 // characters every screen and code page show alike: the typographic quotes

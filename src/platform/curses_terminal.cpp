@@ -356,19 +356,6 @@ void CursesTerminal::present(const uint8_t* video, int cursor_col, int cursor_ro
   show_cursor();
 }
 
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
 // The terminal's own sequence for a PC attribute, for output without curses.
 std::string CursesTerminal::sgr(uint8_t attr) {
   int fg = attr & 0x0F, bg = (attr >> 4) & 0x07;

@@ -29,9 +29,14 @@ class Chirp : public ::testing::Test {
     fs::create_directories(dir_);
   }
   std::string p(const std::string& name) const { return dir_ + "/" + name; }
-  // The data file of a text form; "" after a failure.
+  // The data file of a text form, its tables not given at their defaults;
+  // "" after a failure.
   std::string made(const std::string& toml_text, const std::string& name) {
-    put(p(name + ".toml"), toml_text);
+    std::string text = toml_text;
+    for (const char* table : {"[radio1]", "[radio2]", "[keys]", "[channel_set]", "[scan]", "[features]",
+                              "[operator_selectable_tones]", "[message]"})
+      if (text.find(table) == std::string::npos) text += std::string("\n") + table + "\n";
+    put(p(name + ".toml"), text);
     Ran r = run_marlo({"import", p(name + ".toml"), "-o", p(name)});
     EXPECT_EQ(r.status, 0) << r.err;
     for (const auto& e : fs::directory_iterator(dir_))

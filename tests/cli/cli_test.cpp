@@ -14,9 +14,11 @@
 #include <regex>
 
 #include "cli/cli.h"
+#include "cli/set_file.h"
 #include "cli_support.h"
 #include "link/link_support.h"
 #include "platform/config.h"
+#include "platform/cp437.h"
 #include "platform/options.h"
 #include "platform/ports.h"
 #include "radio/image_map.h"
@@ -30,7 +32,8 @@ std::string slurp(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
 }
-// A small Full 160ch UHF set: two channels of group 1, KEY1 Home Channel.
+// A small Full 160ch UHF set: two channels of group 1, KEY1 Home Channel;
+// every table an exported text has, most of them left at their defaults.
 const char* const sample_text = R"([model]
 type = "Full 160ch"
 [radio1]
@@ -49,6 +52,11 @@ encode = "NSX 023N"
 [[channel]]
 channel = "1/2"
 receive = "460.0"
+[radio2]
+[scan]
+[features]
+[operator_selectable_tones]
+[message]
 )";
 
 class Cli : public ::testing::Test {
@@ -162,7 +170,7 @@ TEST_F(Cli, ImportNamesTheLineAndTheRuleOfTheFirstBadValue) {
       {"[keys]", "[keys]\nKEY9 = \"Scan\"", "line 6: unknown key 'KEY9' in [keys]"},
       {"[model]", "[model", "line 1: "},
       // A non-ASCII space where TOML allows blanks: refused before the reader.
-      {"[keys]", "[keys]\n\xE2\x80\x83KEY2 = \"Scan\"", "line 6: only plain ASCII text is taken (a byte 0xE2)"},
+      {"[keys]", "[keys]\n\xE2\x80\x83KEY2 = \"Scan\"", "line 6: only plain ASCII text is taken outside the quoted values (a byte 0xE2)"},
   };
   for (const Case& c : cases) {
     std::string text = sample_text;
@@ -178,6 +186,120 @@ TEST_F(Cli, ImportNamesTheLineAndTheRuleOfTheFirstBadValue) {
   EXPECT_NE(ext.err.find("its data files end in .F14"), std::string::npos) << ext.err;
 }
 
+// A Full 32ch VHF Hi set (5 kHz step, IF 34.4 MHz), two channels in two groups
+// and no [[group]] entries.
+const char* const vhf_text = R"([model]
+type = "Full 32ch"
+[radio1]
+range = "VHF Hi :150 - 174"
+if = "34.4000"
+step = "5"
+[radio2]
+[keys]
+[channel_set]
+[scan]
+look_back_a = "350"
+resume_time_a = "0.8"
+[features]
+time_out_timer = "180"
+[operator_selectable_tones]
+[message]
+[[channel]]
+channel = "1/1"
+receive = "150.0125"
+transmit = "150.025"
+decode = "SX 67.0"
+[[channel]]
+channel = "2/1"
+receive = "151.0"
+)";
+
+int line_at(const std::string& text, size_t at) {
+  return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
+}
+
+// The import writes only what the screens could have made for that model
+// and band, and only what decoding the data file gives back: a value the
+// file would hold otherwise refuses the import, naming the line, the value
+// and the rule.
+TEST_F(Cli, ImportRefusesWhatTheDataFileWouldNotHold) {
+  Ran ok = run_marlo({"import", (put(p("vhf.toml"), vhf_text), p("vhf.toml")), "-o", p("VHF")});
+  ASSERT_EQ(ok.status, 0) << ok.err;
+  Ran info = run_marlo({"info", p("VHF.F33")});
+  EXPECT_NE(info.out.find("1/1      GR 1  CH 1  150.01250  150.02500  SX 67.0"), std::string::npos) << info.out;
+  // A group that holds channels is Add, as the channel screen makes it.
+  Ran text = run_marlo({"export", p("VHF.F33")});
+  EXPECT_EQ(text.status, 0) << text.err;
+  EXPECT_NE(text.out.find("[[group]]\ngroup = \"1\"\nscan = \"Add\"\n"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("[[group]]\ngroup = \"2\"\nscan = \"Add\"\n"), std::string::npos) << text.out;
+
+  struct Case {
+    std::string from, to, message;
+  } cases[] = {
+      // The step of a VHF Hi radio with a UHF step and IF: its channels would
+      // decode as other frequencies.
+      {"if = \"34.4000\"\nstep = \"5\"", "if = \"69.3750\"\nstep = \"12.5\"",
+       "radio 1 step (kHz) \"12.5\": a VHF Hi radio has the 5 kHz step (the Model menu sets no other)"},
+      {"step = \"5\"", "step = \"6.25\"", "radio 1 step (kHz) \"6.25\": a VHF Hi radio has the 5 kHz step"},
+      {"[radio2]", "[radio2]\nstep = \"5\"", "radio 2 step (kHz): a Single Band set keeps no step for radio 2"},
+      {"\"34.4000\"", "\"34.4010\"",
+       "radio 1 IF frequency \"34.4010\": the IF is a whole number of the radio's 5 kHz steps, as 34.4000 or 34.4050"},
+      {"\"150.0125\"", "\"150.0130\"",
+       "group 1 channel 1 receive \"150.0130\": the data file would hold 150.01250: a frequency is kept in whole "
+       "steps of its radio"},
+      {"\"150.025\"", "\"150.0251\"", "group 1 channel 1 transmit \"150.0251\": the data file would hold 150.02500"},
+      {"\"SX 67.0\"", "\"SX 67.05\"", "group 1 channel 1 decode \"SX 67.05\": the data file would hold SX 67.0"},
+      {"\"350\"", "\"425\"", "look back time A (msec) \"425\": the data file would hold 450, as the screens store it"},
+      {"\"0.8\"", "\"0.85\"", "resume time A (sec) \"0.85\": the data file would hold 0.9"},
+      {"\"180\"", "\"200\"", "time out timer (sec) \"200\": the data file would hold 195"},
+      {"[message]", "[message]\ntext = \"CALL \\u001B\"", "embedded message \"CALL \\x1b\": no control characters"},
+  };
+  for (const Case& c : cases) {
+    std::string t = vhf_text;
+    const size_t at = t.find(c.from);
+    ASSERT_NE(at, std::string::npos) << c.from;
+    t.replace(at, c.from.size(), c.to);
+    const size_t bad = at + c.to.rfind('\n') + 1;  // the value's line: the last one put in
+    put(p("bad.toml"), t);
+    Ran r = run_marlo({"import", p("bad.toml"), "-o", p("BAD.F33")});
+    EXPECT_EQ(r.status, 2) << c.to;
+    const std::string want = "marlo: " + p("bad.toml") + ": line " + std::to_string(line_at(t, bad)) + ": " + c.message;
+    EXPECT_EQ(r.err.rfind(want, 0), 0u) << r.err << "\nwanted: " << want;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_FALSE(fs::exists(p("BAD.F33")));
+  }
+  // A UHF radio keeps its 12.5 kHz step.
+  std::string uhf = sample_text;
+  uhf.replace(uhf.find("[radio1]\n"), 9, "[radio1]\nstep = \"10\"\n");
+  put(p("uhf.toml"), uhf);
+  Ran r = run_marlo({"import", p("uhf.toml"), "-o", p("BAD.F14")});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("line 4: radio 1 step (kHz) \"10\": a UHF radio has the 12.5 kHz step"), std::string::npos)
+      << r.err;
+}
+
+// A text that stops before one of the tables export always writes (a copy
+// cut short) is never taken for a set.
+TEST_F(Cli, ImportRefusesATextCutShort) {
+  const std::string whole = run_marlo({"export", p("SET.F14")}).out;
+  for (const char* table : {"radio1", "radio2", "keys", "channel_set", "scan", "features",
+                            "operator_selectable_tones", "message"}) {
+    const size_t at = whole.find(std::string("\n[") + table + "]\n");
+    ASSERT_NE(at, std::string::npos) << table;
+    const std::string cut = whole.substr(0, at + 1);
+    put(p("cut.toml"), cut);
+    Ran r = run_marlo({"import", p("cut.toml"), "-o", p("CUT.F14")});
+    EXPECT_EQ(r.status, 2) << table;
+    EXPECT_EQ(r.err, "marlo: " + p("cut.toml") + ": line " + std::to_string(line_at(cut, cut.size())) +
+                         ": the text has no [" + table + "] table, which every exported set has: a text cut short "
+                         "is not taken\n");
+    EXPECT_FALSE(fs::exists(p("CUT.F14")));
+  }
+  put(p("whole.toml"), whole);
+  EXPECT_EQ(run_marlo({"import", p("whole.toml"), "-o", p("WHOLE.F14")}).status, 0);
+  EXPECT_EQ(first_difference(slurp(p("WHOLE.F14")), slurp(p("SET.F14"))), "");
+}
+
 TEST_F(Cli, ImportCsvRefusesTheWholeFileAtTheFirstBadCell) {
   const std::string before = slurp(p("SET.F14"));
   struct Case {
@@ -190,6 +312,9 @@ TEST_F(Cli, ImportCsvRefusesTheWholeFileAtTheFirstBadCell) {
       {"channel,receive\r\n1/1,451\r\n1/1,452\r\n", "row 3, column channel (1): group 1 channel 1 is listed twice"},
       {"channel,transmit\r\n1/1,451\r\n", "row 2, column transmit (2): \"451\": the channel has no receive frequency yet"},
       {"channel,name\r\n1/1,\"OPEN\r\n", "row 2: a quoted cell is not closed"},
+      // Between two steps of the radio: the data file would hold another frequency.
+      {"channel,receive\r\n1/1,451.0130\r\n",
+       "row 2, column receive (2): group 1 channel 1 receive \"451.0130\": the data file would hold 451.01250"},
   };
   for (const Case& c : cases) {
     put(p("bad.csv"), c.csv);
@@ -208,6 +333,11 @@ TEST_F(Cli, ImportCsvRefusesTheWholeFileAtTheFirstBadCell) {
   EXPECT_EQ(ok.status, 0) << ok.err;
   Ran csv = run_marlo({"export-csv", p("SET.F14")});
   EXPECT_NE(csv.out.find("1/2,\"A \"\"B\"\"       \",453.00000"), std::string::npos) << csv.out;
+  // A group that was empty and gets a channel is Add, as on the channel screen.
+  put(p("g.csv"), "channel,receive\r\n1/1,451.0\r\n3/5,452.0\r\n");
+  ASSERT_EQ(run_marlo({"import-csv", p("g.csv"), p("SET.F14")}).status, 0);
+  Ran text = run_marlo({"export", p("SET.F14")});
+  EXPECT_NE(text.out.find("[[group]]\ngroup = \"3\"\nscan = \"Add\"\n"), std::string::npos) << text.out;
 }
 
 // Random sets of every model type, made by the screens' rules: the text form
@@ -244,6 +374,116 @@ TEST_F(Cli, ExportWarnsWhenTheTextCannotHoldTheFile) {
   EXPECT_NE(r.err.find("warning: the text does not hold this file exactly"), std::string::npos) << r.err;
 }
 
+// Bytes that no field shows: the warning names each (address, the byte in
+// the file, the byte after import), ten at most, then how many more.
+TEST_F(Cli, ExportNamesEachByteTheTextCannotHold) {
+  const std::string good = slurp(p("SET.F14"));
+  auto changed = [&](std::vector<int> at) {
+    std::string b = good;
+    for (int i : at) b[static_cast<size_t>(i)] = static_cast<char>(b[static_cast<size_t>(i)] ^ 0x5A);
+    return b;
+  };
+  auto line = [&](int i) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "  byte %d (0x%03X): %02X in the file, %02X after import\n", i, i,
+                  static_cast<uint8_t>(good[static_cast<size_t>(i)] ^ 0x5A), static_cast<uint8_t>(good[static_cast<size_t>(i)]));
+    return std::string(buf);
+  };
+  const std::string head = "marlo: " + p("ODD.F14") +
+                           ": warning: the text does not hold this file exactly (bytes that no field shows); import "
+                           "gives another data file:\n";
+  put(p("ODD.F14"), changed({image_at::first_channel_copy_1}));
+  Ran one = run_marlo({"export", p("ODD.F14")});
+  EXPECT_EQ(one.status, 1);
+  EXPECT_EQ(one.err, head + line(image_at::first_channel_copy_1));
+
+  std::vector<int> twelve = {image_at::first_channel_copy_1, image_at::first_channel_copy_2};
+  for (int i = 53; i < 63; ++i) twelve.push_back(i);  // between resume time B and the message
+  put(p("ODD.F14"), changed(twelve));
+  Ran many = run_marlo({"export", p("ODD.F14")});
+  EXPECT_EQ(many.status, 1);
+  std::string want = head;
+  for (size_t k = 0; k < 10; ++k) want += line(twelve[k]);
+  EXPECT_EQ(many.err, want + "  and 2 more bytes (12 in all)\n");
+}
+
+// A message in the screen's own characters (code page 437 above 0x7E): the
+// text is UTF-8 with those characters and reads back to the same bytes.
+TEST_F(Cli, MessageBytesAboveAsciiSurviveTheText) {
+  RadioSet set;
+  std::string error;
+  ASSERT_TRUE(load_set(p("SET.F14"), set, error)) << error;
+  set_field(set.data.embedded_message, "CAF\x90 \x80\xE1\x9B\xFF\x7F\xB0");
+  const std::string bytes = set_file_bytes(set.data);
+  put(p("MSG.F14"), bytes);
+  Ran ex = run_marlo({"export", p("MSG.F14"), "-o", p("msg.toml")});
+  EXPECT_EQ(ex.status, 0) << ex.err;
+  EXPECT_NE(slurp(p("msg.toml")).find("text = \"CAFÉ Çß¢\u00A0⌂░\"\n"), std::string::npos) << slurp(p("msg.toml"));
+  Ran im = run_marlo({"import", p("msg.toml"), "-o", p("BACK.F14")});
+  ASSERT_EQ(im.status, 0) << im.err;
+  EXPECT_EQ(first_difference(slurp(p("BACK.F14")), bytes), "");
+  // A character the screen has not: refused, not turned into another.
+  std::string text = slurp(p("msg.toml"));
+  text.replace(text.find("CAFÉ"), 5, "CAF€");
+  put(p("euro.toml"), text);
+  Ran euro = run_marlo({"import", p("euro.toml"), "-o", p("EURO.F14")});
+  EXPECT_EQ(euro.status, 2);
+  EXPECT_NE(euro.err.find(": the character U+20AC is none the radio's screen shows"), std::string::npos) << euro.err;
+}
+
+// Nothing a file, a radio or the user typed reaches the terminal raw: a
+// channel name that would retitle and clear the terminal is shown escaped
+// by every command.
+TEST_F(Cli, NoControlByteFromAFileReachesTheTerminal) {
+  const std::string evil = "\x1b]0;X\x07\x1b[2J";
+  RadioSet set;
+  std::string error;
+  ASSERT_TRUE(load_set(p("SET.F14"), set, error)) << error;
+  set_field(set.data.channel[0].channel_name, evil + "\x9b" + "1");
+  set_field(set.data.embedded_message, "HI\x1b[31m");
+  put(p("EVIL.F14"), set_file_bytes(set.data));
+  put(p("evil.img"), set_file_bytes(set.data));
+  Ran csv = run_marlo({"export-csv", p("EVIL.F14"), "-o", p("evil.csv")});
+  ASSERT_EQ(csv.status, 0);
+  Ran text = run_marlo({"export", p("EVIL.F14"), "-o", p("evil.toml")});
+  SimProcess sim({"--image", p("evil.img")});
+  ASSERT_FALSE(sim.device().empty());
+  const std::string port = "/dev/\x1b[2Jtty";
+
+  auto clean = [](const std::string& s) {
+    for (char c : s) {
+      const auto b = static_cast<unsigned char>(c);
+      if ((b < 0x20 && c != '\n' && c != '\t') || b > 0x7E) return false;
+    }
+    return true;
+  };
+  const std::vector<std::vector<std::string>> commands = {
+      {"info", p("EVIL.F14")},
+      {"diff", p("SET.F14"), p("EVIL.F14")},
+      {"export", p("EVIL.F14"), "-o", p("again.toml")},
+      {"import", p("evil.toml"), "-o", p("OUT.F14")},
+      {"import-csv", p("evil.csv"), p("SET.F14"), "-o", p("OUT.F14")},
+      {"verify", p("SET.F14"), "--port", sim.device()},
+      {"write", p("SET.F14"), "--port", port},
+      {"read", "--port", port, "-o", p("READ")},
+      {"info", p("\x1b[2J.F14")},
+  };
+  for (const auto& args : commands) {
+    Ran r = run_marlo(args);
+    EXPECT_TRUE(clean(r.out)) << args[0] << ": " << r.out;
+    EXPECT_TRUE(clean(r.err)) << args[0] << ": " << r.err;
+    EXPECT_NE(r.out.find("\\x1b") + r.err.find("\\x1b"), 2 * std::string::npos) << args[0] << r.out << r.err;
+  }
+  // The text on standard output is data: UTF-8, the name escaped as TOML escapes it.
+  Ran out = run_marlo({"export", p("EVIL.F14")});
+  EXPECT_EQ(out.status, 1);
+  char32_t missing = 0;
+  cp437_of_utf8(out.out, &missing);
+  EXPECT_EQ(missing, 0u);
+  for (char c : out.out) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << out.out;
+  EXPECT_NE(out.out.find("name = \"\\u001B]0;X\\u0007\\u001B[2J¢1\""), std::string::npos) << out.out;
+}
+
 // An output that is a pipe or a device is written into, never replaced by a
 // new file of the same name (as root that would replace /dev/null itself).
 TEST_F(Cli, OutputToAPipeWritesIntoIt) {
@@ -263,6 +503,24 @@ TEST_F(Cli, OutputToAPipeWritesIntoIt) {
   ASSERT_EQ(::stat(fifo.c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the pipe was replaced";
   EXPECT_NE(got.find("DISPATCH"), std::string::npos) << got;
+}
+
+// marlo report names the file as File Print does after File Load: the same
+// report, byte for byte, but for the date.
+TEST_F(Cli, ReportIsFilePrintsReportOfTheLoadedFile) {
+  const std::string data = std::string(MARLO_SOURCE_DIR) + "/tests/print/data/";
+  for (const char* name : {"SHOP01.B34", "FLEET7.F14"}) {
+    put(p(name), slurp(data + name));
+    Ran r = run_marlo({"report", p(name)});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(without_date(r.out), without_date(slurp(data + name + ".txt"))) << name;
+  }
+  std::string lower = "fleet7.f14";
+  put(p(lower), slurp(data + "FLEET7.F14"));
+  EXPECT_NE(run_marlo({"report", p(lower)}).out.find("   File Name        : FLEET7.F14"), std::string::npos);
+  put(p("20261222-143005-read.F14"), slurp(data + "FLEET7.F14"));
+  EXPECT_NE(run_marlo({"report", p("20261222-143005-read.F14")}).out.find("   File Name        : 20261222.F14"),
+            std::string::npos);
 }
 
 TEST(CliCommandLine, EverySubcommandHasHelpAndTheAccessCodeStillWorks) {
@@ -375,7 +633,9 @@ TEST_F(Cli, WriteRefusesWithTheScreensTexts) {
   EXPECT_EQ(home.status, 2);
   EXPECT_EQ(home.err, "marlo: " + p("NOHOME.F14") + ": Home Channel is not programmed. Program it and try again.\n");
 
-  put(p("other.toml"), "[model]\ntype = \"Basic 32ch\"\n");
+  put(p("other.toml"),
+      "[model]\ntype = \"Basic 32ch\"\n[radio1]\n[radio2]\n[keys]\n[channel_set]\n[scan]\n[features]\n"
+      "[operator_selectable_tones]\n[message]\n");
   ASSERT_EQ(run_marlo({"import", p("other.toml"), "-o", p("OTHER")}).status, 0);
   SimProcess sim({"--image", p("OTHER.B34")});
   Ran w = run_marlo({"write", p("SET.F14"), "--port", sim.device()});

@@ -167,7 +167,7 @@ TEST_F(TransferTest, RetryReadsAgainFromTheIdentificationOnceTheFaultIsCleared) 
   h.type("r");
   expect_text(11, 27, "Done Reading The Radio Data.");
   EXPECT_EQ(used_image(edit), radio);
-  EXPECT_EQ(faulty.sim.received(), (std::vector<uint8_t>{0x05, 0x06, 0x15}));
+  EXPECT_EQ(faulty.sim.received_at_least(3), (std::vector<uint8_t>{0x05, 0x06, 0x15}));
   EXPECT_EQ(good.sim.received_at_least(3), (std::vector<uint8_t>{0x05, 0x06, 0x06}));
 }
 
