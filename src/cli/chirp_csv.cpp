@@ -477,6 +477,7 @@ bool import_chirp_csv(std::string_view csv, EditData& out, std::string& error, C
   EditData d = out;
   const ChannelReplace kept = start_channel_replace(d);
   CsvImport noted;
+  noted.check_decoded = !how || how->check_decoded;
   std::vector<GivenValue> given;
   for (size_t i = 1; i < rows.size(); ++i) {
     if (rows[i].cells.size() > rows[0].cells.size()) {

@@ -3,6 +3,7 @@
 
 #include <cctype>
 
+#include "cli/set_file.h"
 #include "cli/set_values.h"
 
 namespace marlo {
@@ -124,7 +125,8 @@ bool finish_channel_replace(const ChannelReplace& kept, const std::vector<GivenV
   }
   // What the data file will decode to is what the rows say, or nothing is taken.
   std::string file;
-  if (!checked_file_bytes(d, given, file, error)) return false;
+  if (how && !how->check_decoded) file = set_file_bytes(d);
+  else if (!checked_file_bytes(d, given, file, error)) return false;
   if (how) {
     how->dropped = dropped;
     how->bytes = file;

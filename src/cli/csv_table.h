@@ -28,6 +28,9 @@ struct CsvImport {
   std::string dropped;                // home and priority channels unset, their channels gone
   std::vector<std::string> warnings;  // "row 4: ..." for values taken changed
   std::string bytes;                  // the data file, decoded and compared with every cell taken
+  // False for a caller that compares the bytes with a file itself (an
+  // export's check that its text gives the file back): no decoding then.
+  bool check_decoded = true;
 };
 
 // The rows of a CSV text, the header first. A UTF-8 byte-order mark is

@@ -16,6 +16,7 @@ int cli_export_csv(const CliOptions& o) {
   EditData back = set.data;
   CsvImport how;
   how.allow_empty = true;
+  how.check_decoded = false;  // the bytes are compared with the file's below
   std::string error;
   const bool taken = import_chirp_csv(csv, back, error, &how);
   if (!write_output(o.output, csv, true)) return exit_bad_input;
