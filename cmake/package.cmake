@@ -14,8 +14,13 @@ if(TARGET marlo-radio-sim)
 endif()
 # The help file where the program looks for it: share/marlo beside bin.
 install(FILES data/MARLO.HLP DESTINATION ${CMAKE_INSTALL_DATADIR}/marlo)
-install(FILES scripts/marlo-completion.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
-        RENAME marlo)
+# The bash completion the build makes from the program's own options.
+install(FILES ${PROJECT_BINARY_DIR}/marlo-completion.bash
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME marlo)
+# The manual pages, compressed as Debian policy asks (doc/CMakeLists.txt).
+if(MARLO_MANPAGES)
+  install(FILES ${MARLO_MANPAGES_GZ} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
 install(FILES data/marlo.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES data/marlo.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 

@@ -4,6 +4,8 @@ set -euo pipefail
 pkgs=(cmake g++ make pkg-config libncurses-dev libcli11-dev libvterm-dev
       libgtest-dev libgmock-dev libbenchmark-dev tmux
       libtomlplusplus-dev
+      scdoc groff-base        # the manual pages, built and checked
+      nlohmann-json3-dev      # the tests read the commands' --json documents
       zsh                     # the DOS shell's end-to-end test
       kitty xvfb xdotool libgl1-mesa-dri fonts-dejavu-core  # the kitty keyboard end-to-end test
       clang libclang-rt-dev   # clang and libFuzzer: the fuzz targets

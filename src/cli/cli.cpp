@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "cli/cli_common.h"
+#include "cli/completion.h"
 #include "cli/printable.h"
 #include "platform/cli_host.h"
 #include "platform/config.h"
@@ -15,69 +16,136 @@ CommandHook cli_commands(CliOptions& o) {
   return [&o](CLI::App& app) {
     app.footer(app.get_footer() +
                "Commands (marlo COMMAND --help for each):\n"
-               "  exit status 0 done, 1 differences found, 2 bad input, 3 radio or port failure\n");
-    auto sub = [&](const char* name, const char* about) {
+               "  exit status 0 done, 1 differences found, 2 bad input, 3 radio or port failure\n"
+               "\nExamples:\n"
+               "  marlo --com1 /dev/ttyUSB0   the full-screen program, COM1 on a USB cable\n"
+               "  marlo info FLEET.F14        what a data file holds");
+    // Every command: its exit status and examples at the end of its help,
+    // --quiet and --verbose.
+    auto sub = [&](const char* name, const char* about, const char* examples) {
       CLI::App* s = app.add_subcommand(name, about);
-      s->footer("Exit status: 0 done, 1 differences found, 2 bad input, 3 radio or port failure.");
+      std::string footer = std::string("Exit status: 0 done, 1 differences found, 2 bad input, 3 radio or port "
+                                       "failure.\n\nExamples:\n") +
+                           examples;
+      footer.pop_back();  // the help's own line end follows
+      s->footer(footer);
       s->callback([&o, name] { o.command = name; });
+      s->add_flag("--quiet,-q", o.quiet, "no listing, table or progress: only errors and warnings (on stderr)");
+      s->add_flag("--verbose,-v", o.verbose, "say on stderr what is read, written and opened");
       return s;
+    };
+    auto json = [&](CLI::App* s) {
+      s->add_flag("--json", o.json, "one JSON document on standard output instead of the text (see marlo(1))");
+    };
+    // The data files a command reads; "-" is standard input, whose name
+    // cannot tell the model.
+    auto data_files = [&](CLI::App* s, const char* name, int count, const char* what) {
+      s->add_option(name, o.inputs, what)->required()->expected(count);
+      s->add_option("--ext", o.ext, "extension of a data file read from standard input (-), as .F14")->type_name("EXT");
+      s->add_option("--model", o.model, "the same by the model's name, as info shows it: \"Full 160ch UHF\"")
+          ->type_name("MODEL");
+    };
+    const char* const data_file = "data file (- for standard input)";
+    auto output = [&](CLI::App* s, const char* type, const char* what) {
+      return s->add_option("-o,--output", o.output, what)->type_name(type);
     };
     auto ports = [&](CLI::App* s) {
       s->add_option("--port,-p", o.ports,
                     "COM1, COM2 or a serial device; give it several times to do several radios at once")
           ->type_name("PORT");
+      s->add_option("--trace", o.trace,
+                    "trace of the serial line into FILE (several ports: one file each, the port's name added)")
+          ->type_name("FILE");
     };
-    CLI::App* s = sub("info", "Show a data file: model, bands, IF and every programmed channel");
-    s->add_option("FILE", o.inputs, "data file")->required()->expected(1);
+    CLI::App* s = sub("info", "Show a data file: model, bands, IF and every programmed channel",
+                      "  marlo info FLEET.F14\n"
+                      "  marlo info --json FLEET.F14 | jq -r '.channels[].receive'\n");
+    data_files(s, "FILE", 1, data_file);
+    json(s);
 
-    s = sub("diff", "Show the differences between two data files, field by field (exit 1 when they differ)");
-    s->add_option("FILES", o.inputs, "the two data files A B")->required()->expected(2);
+    s = sub("diff", "Show the differences between two data files, field by field (exit 1 when they differ)",
+            "  marlo diff OLD.F14 NEW.F14\n"
+            "  marlo read --port COM1 -o - | marlo diff --ext .F14 FLEET.F14 -\n");
+    data_files(s, "FILES", 2, "the two data files A B (one may be - for standard input)");
+    json(s);
 
-    s = sub("export", "Write a data file as a readable text file (TOML)");
-    s->add_option("FILE", o.inputs, "data file")->required()->expected(1);
-    s->add_option("-o,--output", o.output, "text file to write (default: standard output)")->type_name("TEXT");
+    s = sub("export", "Write a data file as a readable text file (TOML)",
+            "  marlo export FLEET.F14 -o fleet.toml\n"
+            "  marlo export FLEET.F14 | sed s/451.02500/451.05000/ | marlo import - -o NEW\n");
+    data_files(s, "FILE", 1, data_file);
+    output(s, "TEXT", "text file to write (default or -: standard output)");
 
-    s = sub("import", "Build a data file from its text file, checking every value");
-    s->add_option("TEXT", o.inputs, "text file written by export")->required()->expected(1);
-    s->add_option("-o,--output", o.output, "data file to write (the extension is added when it has none)")
-        ->type_name("FILE")
-        ->required();
+    s = sub("import", "Build a data file from its text file, checking every value",
+            "  marlo import fleet.toml -o FLEET\n"
+            "  marlo export OLD.F14 | marlo import - -o - > SAME.F14\n");
+    s->add_option("TEXT", o.inputs, "text file written by export (- for standard input)")->required()->expected(1);
+    output(s, "FILE", "data file to write (the extension is added when it has none; -: standard output)")->required();
 
-    s = sub("export-csv", "Write the channel table of a data file as CSV");
-    s->add_option("FILE", o.inputs, "data file")->required()->expected(1);
-    s->add_option("-o,--output", o.output, "CSV file to write (default: standard output)")->type_name("CSV");
+    s = sub("export-csv", "Write the channel table of a data file as CSV",
+            "  marlo export-csv FLEET.F14 -o fleet.csv\n"
+            "  marlo export-csv FLEET.F14 --format chirp -o plan.csv\n");
+    data_files(s, "FILE", 1, data_file);
+    output(s, "CSV", "CSV file to write (default or -: standard output)");
     s->add_option("--format", o.format,
                   "marlo (every channel value, the default) or chirp (the layout channel lists are exchanged in)")
         ->check(CLI::IsMember({"marlo", "chirp"}))
         ->type_name("FORMAT");
 
     s = sub("import-csv",
-            "Replace the channels of a data file with those of a CSV file (either layout, told by its header)");
-    s->add_option("FILES", o.inputs, "the CSV file and the data file (CSV FILE)")->required()->expected(2);
-    s->add_option("-o,--output", o.output, "write the result here instead of over FILE")->type_name("FILE");
+            "Replace the channels of a data file with those of a CSV file (either layout, told by its header)",
+            "  marlo import-csv fleet.csv FLEET.F14 -o NEW.F14\n"
+            "  marlo import-csv - FLEET.F14 < fleet.csv\n");
+    data_files(s, "FILES", 2, "the CSV file and the data file (CSV FILE; one may be - for standard input)");
+    output(s, "FILE", "write the result here instead of over FILE (-: standard output, the default when FILE is -)");
     s->add_flag("--allow-empty", o.allow_empty, "take a CSV with a header and no rows (it clears every channel)");
 
-    s = sub("read", "Read radios into data files");
+    s = sub("read", "Read radios into data files",
+            "  marlo read --port /dev/ttyUSB0 -o FLEET\n"
+            "  marlo read --port /dev/ttyUSB0 --port /dev/ttyUSB1 -o fleet/\n");
     ports(s);
-    s->add_option("-o,--output", o.output,
-                  "data file (the extension is added when it has none); a directory with several ports")
-        ->type_name("FILE|DIR")
+    output(s, "FILE|DIR",
+           "data file (the extension is added when it has none; -: standard output); a directory with several ports")
         ->required();
+    json(s);
 
-    s = sub("write", "Write a data file to radios");
-    s->add_option("FILE", o.inputs, "data file")->required()->expected(1);
+    s = sub("write", "Write a data file to radios",
+            "  marlo write FLEET.F14 --port /dev/ttyUSB0\n"
+            "  marlo write FLEET.F14 --port COM1 --port COM2 --trace line.txt\n");
+    data_files(s, "FILE", 1, data_file);
     ports(s);
     s->add_flag("--force", o.force, "write over a radio of another model or an empty radio");
+    json(s);
 
-    s = sub("verify", "Compare radios with a data file (exit 1 when they differ)");
-    s->add_option("FILE", o.inputs, "data file")->required()->expected(1);
+    s = sub("verify", "Compare radios with a data file (exit 1 when they differ)",
+            "  marlo verify FLEET.F14 --port /dev/ttyUSB0\n"
+            "  marlo verify --json FLEET.F14 --port COM1 --port COM2\n");
+    data_files(s, "FILE", 1, data_file);
     ports(s);
+    json(s);
 
-    sub("ports", "List the serial ports of this machine and whether you may open them");
+    s = sub("ports", "List the serial ports of this machine and whether you may open them",
+            "  marlo ports\n"
+            "  marlo ports --json | jq -r '.ports[].device'\n");
+    json(s);
 
-    s = sub("report", "Write the programming report of a data file, as File Print sends it to the printer");
-    s->add_option("FILE", o.inputs, "data file")->required()->expected(1);
-    s->add_option("-o,--output", o.output, "file to write (default: standard output)")->type_name("OUT");
+    s = sub("report", "Write the programming report of a data file, as File Print sends it to the printer",
+            "  marlo report FLEET.F14 -o fleet.prn\n"
+            "  marlo report FLEET.F14 | lp\n");
+    data_files(s, "FILE", 1, data_file);
+    output(s, "OUT", "file to write (default or -: standard output)");
+
+    s = sub("completion", "Print the shell completion of marlo's commands and options",
+            "  source <(marlo completion bash)\n"
+            "  marlo completion bash > ~/.local/share/bash-completion/completions/marlo\n");
+    s->add_option("SHELL", o.inputs, "bash, or zsh (through its bash completion support)")
+        ->required()
+        ->expected(1)
+        ->check(CLI::IsMember({"bash", "zsh"}));
+    // Made while the command line is read: it is made from the options above.
+    s->callback([&o, &app] {
+      o.command = "completion";
+      o.script = completion_script(app, o.inputs.at(0));
+    });
   };
 }
 
@@ -89,8 +157,14 @@ int cli_run(const CliOptions& o) {
   static constexpr Entry commands[] = {
       {"info", cli_info},     {"diff", cli_diff},   {"export", cli_export},         {"import", cli_import},
       {"export-csv", cli_export_csv}, {"import-csv", cli_import_csv}, {"read", cli_read}, {"write", cli_write},
-      {"verify", cli_verify}, {"ports", cli_ports}, {"report", cli_report},
+      {"verify", cli_verify}, {"ports", cli_ports}, {"report", cli_report}, {"completion", cli_completion},
   };
+  auto both = [&](const char* a, const char* b) {
+    return bad_input(o.command, std::string(a) + " and " + b + " cannot be given together");
+  };
+  if (o.quiet && o.verbose) return both("--quiet", "--verbose");
+  if (o.quiet && o.json) return both("--quiet", "--json");
+  if (!o.ext.empty() && !o.model.empty()) return both("--ext", "--model");
   for (const Entry& e : commands)
     if (o.command == e.name) return e.run(o);
   return bad_input("marlo", "unknown command " + o.command);
@@ -104,29 +178,75 @@ int bad_input(const std::string& what, const std::string& why) {
 void show(const std::string& lines) { write_stdout(printable_lines(lines)); }
 void say(const std::string& lines) { write_stderr(printable_lines(lines)); }
 
-bool load_or_complain(const std::string& path, RadioSet& set) {
-  std::string error;
-  if (load_set(path, set, error)) return true;
-  bad_input(path, error);
+std::string input_name(const std::string& path) { return path == "-" ? "standard input" : path; }
+std::string output_name(const std::string& path) { return path.empty() || path == "-" ? "standard output" : path; }
+
+bool refused(const std::string& what, const std::string& why) {
+  bad_input(what, why);
   return false;
 }
 
-bool write_output(const std::string& path, const std::string& text, bool raw) {
-  if (path.empty()) {
-    write_stdout(raw && stdout_is_terminal() ? printable(text, "\n\r\f\t") : text);
+bool load_or_complain(const CliOptions& o, const std::string& path, RadioSet& set) {
+  std::string error, ext = o.ext;
+  if (path == "-") {
+    if (!ext.empty() && ext[0] != '.') ext = "." + ext;
+    if (!o.model.empty() && (ext = extension_for_model(o.model)).empty()) {
+      std::string known;
+      for (const std::string& name : model_names()) known += (known.empty() ? "" : ", ") + name;
+      return refused("--model", "no model is named '" + o.model + "' (the models: " + known + ")");
+    }
+    if (ext.empty())
+      return refused(input_name(path),
+                     "a data file read from standard input needs --ext (its extension, as .F14) or --model");
+    // A data file is bytes: a terminal cannot give one.
+    if (stdin_is_terminal())
+      return refused(input_name(path), "is a terminal: give the data file through a pipe or a redirection (< FILE)");
+  }
+  if (!load_set(path, set, error, ext)) return refused(input_name(path), error);
+  note(o, "read " + input_name(path) + " (" + std::to_string(set.size) + " bytes)");
+  return true;
+}
+
+bool data_to_terminal(const std::string& path) {
+  if (!(path.empty() || path == "-") || !stdout_is_terminal()) return false;
+  bad_input(output_name(path), "is a terminal: a data file goes to a pipe, a redirection or -o FILE");
+  return true;
+}
+
+bool write_output(const CliOptions& o, const std::string& path, const std::string& bytes, OutputKind kind) {
+  if (path.empty() || path == "-") {
+    if (kind == OutputKind::data_file && data_to_terminal(path)) return false;
+    write_stdout(kind == OutputKind::file_text && stdout_is_terminal() ? printable(bytes, "\n\r\f\t") : bytes);
     return true;
   }
   std::string error;
-  if (write_whole_file(path, text, &error)) return true;
-  bad_input(path, error);
-  return false;
+  if (!write_whole_file(path, bytes, &error)) return refused(path, error);
+  note(o, "wrote " + path + " (" + std::to_string(bytes.size()) + " bytes)");
+  return true;
+}
+
+bool data_output_path(const std::string& given, const EditData& d, std::string& path) {
+  path = given;
+  if (given == "-") return true;
+  if (is_directory(given) || given.ends_with('/'))
+    return refused(given, is_directory(given) ? "is a directory" : "no such directory");
+  path = with_extension(given, d);
+  return true;
 }
 
 bool read_input(const std::string& path, std::string& text) {
   std::string error;
-  if (read_whole_file(path, text, 4u << 20, &error)) return true;
-  bad_input(path, error);
-  return false;
+  const size_t max = 4u << 20;
+  if (path == "-" ? read_stdin(text, max, &error) : read_whole_file(path, text, max, &error)) return true;
+  return refused(input_name(path), error);
+}
+
+void print_result(const CliOptions& o, const std::string& text) {
+  if (!o.quiet) show(text);
+}
+
+void note(const CliOptions& o, const std::string& text) {
+  if (o.verbose) say("marlo: " + text + "\n");
 }
 
 bool same_ext(const std::string& a, const std::string& b) {

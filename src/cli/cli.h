@@ -17,10 +17,17 @@ enum : int { exit_done = 0, exit_differ = 1, exit_bad_input = 2, exit_radio = 3 
 
 struct CliOptions {
   std::string command;              // the subcommand given; "" for the full-screen program
-  std::vector<std::string> inputs;  // FILE, A B, TEXT, CSV FILE
-  std::string output;               // -o
+  std::vector<std::string> inputs;  // FILE, A B, TEXT, CSV FILE; "-" is standard input
+  std::string output;               // -o; "-" is standard output
   std::vector<std::string> ports;   // --port, repeatable
   bool force = false;               // write: over a model mismatch or an empty radio
+  bool json = false;                // --json: one JSON document on standard output
+  bool quiet = false;               // --quiet: no listing, table or progress; only errors and warnings
+  bool verbose = false;             // --verbose: what was read, written and opened, on stderr
+  std::string ext;                  // --ext: the extension of a data file read from standard input
+  std::string model;                // --model: the same, by the model's name ("Full 160ch UHF")
+  std::string trace;                // --trace of read, write, verify: the serial trace file
+  std::string script;               // completion: the script, made while the command line was read
   std::string format = "marlo";     // export-csv: marlo or chirp (the field's exchange layout)
   bool allow_empty = false;         // import-csv: a header without rows clears every channel
   const Config* config = nullptr;   // COM1/COM2 devices and the trace file
@@ -51,5 +58,6 @@ int cli_write(const CliOptions& o);
 int cli_verify(const CliOptions& o);
 int cli_ports(const CliOptions& o);
 int cli_report(const CliOptions& o);
+int cli_completion(const CliOptions& o);
 
 }  // namespace marlo

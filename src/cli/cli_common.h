@@ -1,6 +1,7 @@
 #pragma once
 // What the subcommands share: loading a data file with the message the
-// user sees when it is refused, writing an output, naming the ports.
+// user sees when it is refused, writing an output, naming the ports, and
+// the messages --quiet and --verbose choose between.
 #include <string>
 #include <vector>
 
@@ -14,22 +15,43 @@ struct SerialPortInfo;
 // "marlo: what: why" on stderr; returns exit_bad_input. Both may quote a
 // file, a radio or the user: they are printed through printable.
 int bad_input(const std::string& what, const std::string& why);
+// The same for a routine that answers true or false: returns false.
+bool refused(const std::string& what, const std::string& why);
 
 // Lines for standard output and standard error, every line through
 // printable: whatever a name or a path holds, the terminal shows it as text.
 void show(const std::string& lines);
 void say(const std::string& lines);
 
-// Loads a data file; on failure the message is on stderr already.
-bool load_or_complain(const std::string& path, RadioSet& set);
+// A path as messages name it: "standard input" for "-".
+std::string input_name(const std::string& path);
+std::string output_name(const std::string& path);
 
-// Writes text to path (atomically), or to standard output when path is empty.
-// raw: the text holds a file's bytes as they stand (a CSV, a report), which
-// a terminal is shown through printable, the layout kept. False after the
-// message is on stderr.
-bool write_output(const std::string& path, const std::string& text, bool raw = false);
+// Loads a data file, or standard input for "-" (which needs --ext or
+// --model); on failure the message is on stderr already.
+bool load_or_complain(const CliOptions& o, const std::string& path, RadioSet& set);
 
-// Reads a text input file (at most 4 MB); false after the message.
+// What a command writes: text of its own; a file's text as it stands (a
+// CSV, a report), which a terminal is shown through printable, the layout
+// kept; or a data file's bytes, never written to a terminal.
+enum class OutputKind { text, file_text, data_file };
+
+// True after the message when path is standard output and that is a
+// terminal: a data file's bytes would garble it.
+bool data_to_terminal(const std::string& path);
+
+// Writes to path (atomically), or to standard output when path is empty or
+// "-". False after the message is on stderr.
+bool write_output(const CliOptions& o, const std::string& path, const std::string& bytes,
+                  OutputKind kind = OutputKind::text);
+
+// The data file -o names for a set: "-" as it is; the model's extension
+// added when it has none. False after the message when the path is a
+// directory (a file beside or inside it would not be what was asked for).
+bool data_output_path(const std::string& given, const EditData& d, std::string& path);
+
+// Reads a text input file (at most 4 MB), or standard input for "-"; false
+// after the message.
 bool read_input(const std::string& path, std::string& text);
 
 // After an export: exit_done when the exported text, read back into `back`
@@ -50,5 +72,11 @@ std::string ports_listing(const std::vector<SerialPortInfo>& ports);
 // The device a --port names: COM1 and COM2 as the configuration sets them,
 // anything else as given.
 std::string port_device(const std::string& port, const Config* cfg);
+
+// A command's listing or table on standard output through show; nothing
+// with --quiet.
+void print_result(const CliOptions& o, const std::string& text);
+// "marlo: text" on stderr (through say) with --verbose only.
+void note(const CliOptions& o, const std::string& text);
 
 }  // namespace marlo

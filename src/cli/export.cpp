@@ -6,13 +6,13 @@ namespace marlo {
 
 int cli_export(const CliOptions& o) {
   RadioSet set;
-  if (!load_or_complain(o.inputs.at(0), set)) return exit_bad_input;
+  if (!load_or_complain(o, o.inputs.at(0), set)) return exit_bad_input;
   const std::string text = export_set_text(set.data);
   EditData back;
   std::string error, again;
   const bool taken = import_set_text(text, back, error, &again);
-  if (!write_output(o.output, text)) return exit_bad_input;
-  return held_exactly(o.inputs[0], set, taken, back, again, error, "the text", "import");
+  if (!write_output(o, o.output, text)) return exit_bad_input;
+  return held_exactly(input_name(o.inputs[0]), set, taken, back, again, error, "the text", "import");
 }
 
 }  // namespace marlo

@@ -10,14 +10,15 @@ int cli_import(const CliOptions& o) {
   std::string text, error, bytes;
   if (!read_input(path, text)) return exit_bad_input;
   EditData d;
-  if (!import_set_text(text, d, error, &bytes)) return bad_input(path, error);
-  const std::string out = with_extension(o.output, d);
+  if (!import_set_text(text, d, error, &bytes)) return bad_input(input_name(path), error);
+  std::string out;
+  if (!data_output_path(o.output, d, out)) return exit_bad_input;
   const std::string ext = extension_of(out), right = model_extension(d.model_type, d.radio_band[0]);
-  if (!same_ext(ext, right))
+  if (out != "-" && !same_ext(ext, right))
     return bad_input(out, "wrong extension: the set is " + trim(model_name_text(d.model_type)) + " " +
                               band_name(d.radio_band[0]) + ", its data files end in " + right);
   // The bytes the import decoded and compared with the text, and no others.
-  return write_output(out, bytes) ? exit_done : exit_bad_input;
+  return write_output(o, out, bytes, OutputKind::data_file) ? exit_done : exit_bad_input;
 }
 
 }  // namespace marlo

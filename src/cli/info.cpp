@@ -2,15 +2,58 @@
 #include <cstdio>
 
 #include "cli/cli_common.h"
+#include "cli/json.h"
+#include "cli/set_text.h"
 #include "cli/set_values.h"
 #include "platform/cli_host.h"
 
 namespace marlo {
 
+namespace {
+
+// The document of --json: the text form's values of the model and of each
+// radio, the counts, and every programmed channel with its values.
+Json info_json(const std::string& file, const EditData& d) {
+  const std::vector<SetEntry> entries = set_entries(d);
+  auto table = [&](const std::string& name) {
+    Json t = Json::object();
+    for (const SetEntry& e : entries)
+      if (e.table == name) t.set(e.key, e.value);
+    return t;
+  };
+  Json radios = Json::array();
+  for (int r = 0; r <= d.band_config; ++r) radios.add(table("radio" + std::to_string(r + 1)));
+  const int count = channel_count(d.model_type);
+  Json channels = Json::array();
+  int programmed = 0;
+  for (int ch = 0; ch < count; ++ch) {
+    if (!d.channel[ch].programmed()) continue;
+    ++programmed;
+    Json c = Json::object().set("channel", channel_ref_text(ch, d));
+    for (int k = 0; k < static_cast<int>(ChannelKey::count); ++k)
+      if (channel_key_used(static_cast<ChannelKey>(k), d))
+        c.set(channel_key_name(static_cast<ChannelKey>(k)), channel_value(d, ch, static_cast<ChannelKey>(k)));
+    channels.add(std::move(c));
+  }
+  return Json::object()
+      .set("file", file)
+      .set("model", table("model").set("code", trim(field_text(d.model_code))))
+      .set("radios", std::move(radios))
+      .set("channel_count", count)
+      .set("programmed", programmed)
+      .set("channels", std::move(channels));
+}
+
+}  // namespace
+
 int cli_info(const CliOptions& o) {
   RadioSet set;
-  if (!load_or_complain(o.inputs.at(0), set)) return exit_bad_input;
+  if (!load_or_complain(o, o.inputs.at(0), set)) return exit_bad_input;
   const EditData& d = set.data;
+  if (o.json) {
+    write_stdout(info_json(input_name(o.inputs[0]), d).text());
+    return exit_done;
+  }
   std::string out;
   auto line = [&](const char* what, const std::string& value) {
     char buf[32];
@@ -62,7 +105,7 @@ int cli_info(const CliOptions& o) {
       out += row + "\n";
     }
   }
-  show(out);
+  print_result(o, out);
   return exit_done;
 }
 

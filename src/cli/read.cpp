@@ -8,13 +8,17 @@
 namespace marlo {
 
 int cli_read(const CliOptions& o) {
+  const bool to_stdout = o.output == "-";
   const bool into_dir = o.ports.size() > 1 || is_directory(o.output);
   if (o.ports.size() > 1 && !is_directory(o.output))
     return bad_input(o.output, "with several ports -o names a directory, which must exist");
+  if (!into_dir && o.output.ends_with('/')) return bad_input(o.output, "no such directory");
+  if (to_stdout && o.json) return bad_input("--json", "the data file read goes to standard output (-o -): name a file");
+  if (to_stdout && data_to_terminal(o.output)) return exit_bad_input;
   return run_ports(o, "read", [&](PortJob& job, const LinkProgress& progress) {
     MemImage image{};
     RadioSet set;
-    if (!read_radio_set(job, o, progress, image, set)) return;
+    if (!read_radio_set(job, progress, image, set)) return;
     if (!model_defined(set.data)) {
       job.status = exit_radio;
       job.result = "Model Type Mismatch.";
@@ -22,6 +26,13 @@ int cli_read(const CliOptions& o) {
     }
     const int size = image_used_size(set.data.model_type);
     const std::string ext = model_extension(set.data.model_type, set.data.radio_band[0]);
+    const std::string bytes(reinterpret_cast<const char*>(job.buf.data()), static_cast<size_t>(size));
+    if (to_stdout) {
+      write_stdout(bytes);
+      job.file = "-";
+      job.result = "read to standard output";
+      return;
+    }
     std::string path;
     if (into_dir) {
       std::string base = job.device.substr(job.device.find_last_of('/') + 1);
@@ -35,12 +46,12 @@ int cli_read(const CliOptions& o) {
       }
     }
     std::string error;
-    const std::string bytes(reinterpret_cast<const char*>(job.buf.data()), static_cast<size_t>(size));
     if (!write_whole_file(path, bytes, &error)) {
       job.status = exit_bad_input;
       job.result = "not saved: " + path + ": " + error;
       return;
     }
+    job.file = path;
     job.result = "read into " + path;
   });
 }

@@ -27,15 +27,16 @@ std::string loaded_name(const std::string& path) {
 
 int cli_report(const CliOptions& o) {
   RadioSet set;
-  if (!load_or_complain(o.inputs.at(0), set)) return exit_bad_input;
+  if (!load_or_complain(o, o.inputs.at(0), set)) return exit_bad_input;
   // The report is built from the program's one edit data record, named as
   // File Load names it.
   edit = set.data;
-  set_field(edit.file_name, loaded_name(o.inputs[0]));
+  // A set from standard input has no name to show.
+  set_field(edit.file_name, o.inputs[0] == "-" ? std::string() : loaded_name(o.inputs[0]));
   print_buf.clear();
   format_date_line();
   build_report();
-  return write_output(o.output, print_buf, true) ? exit_done : exit_bad_input;
+  return write_output(o, o.output, print_buf, OutputKind::file_text) ? exit_done : exit_bad_input;
 }
 
 }  // namespace marlo

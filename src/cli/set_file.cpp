@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
+#include "cli/set_values.h"
 #include "platform/cli_host.h"
 #include "radio/image_map.h"
 
@@ -53,13 +55,28 @@ std::string extension_model(const std::string& ext) {
 
 }  // namespace
 
-bool load_set(const std::string& path, RadioSet& set, std::string& error) {
+std::string extension_for_model(std::string_view words) {
+  for (int type = 0; type < model_type_count; ++type)
+    for (int band = 0; band < band_count; ++band)
+      if (same_text(words, model_words(type, band))) return model_extension(type, band);
+  return {};
+}
+
+std::vector<std::string> model_names() {
+  std::vector<std::string> names;
+  for (int type = 0; type < model_type_count; ++type)
+    for (int band = 0; band < band_count; ++band) names.push_back(model_words(type, band));
+  return names;
+}
+
+bool load_set(const std::string& path, RadioSet& set, std::string& error, const std::string& stdin_ext) {
   std::string bytes;
-  if (!read_whole_file(path, bytes, image_size, &error)) {
+  const bool read = path == "-" ? read_stdin(bytes, image_size, &error) : read_whole_file(path, bytes, image_size, &error);
+  if (!read) {
     if (error.rfind("larger", 0) == 0) error = "larger than a radio's 4096 bytes: not a data file";
     return false;
   }
-  const std::string ext = extension_of(path);
+  const std::string ext = path == "-" ? stdin_ext : extension_of(path);
   if (extension_model(ext).empty()) {
     error = (ext.empty() ? std::string("no extension") : "the extension " + ext + " is not a data file's") +
             " (data files end in .B34, .B94, .A34, .A94, .F34, .F14 and the like)";
@@ -99,6 +116,23 @@ std::string set_file_bytes(const EditData& d) {
   MemImage image{};
   encode_image(d, image);
   return std::string(reinterpret_cast<const char*>(image.data()), static_cast<size_t>(image_used_size(d.model_type)));
+}
+
+std::vector<ByteDifference> byte_differences(const MemImage& a, const MemImage& b, int n) {
+  std::vector<ByteDifference> out;
+  for (int i = 0; i < n && i < image_size; ++i)
+    if (a[i] != b[i]) out.push_back({i, a[i], b[i]});
+  return out;
+}
+
+std::string hex_byte(int b) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%02X", b & 0xFF);
+  return buf;
+}
+
+std::string byte_difference_line(const ByteDifference& d) {
+  return "byte " + std::to_string(d.offset) + ": " + hex_byte(d.a) + " -> " + hex_byte(d.b);
 }
 
 std::string with_extension(const std::string& path, const EditData& d) {

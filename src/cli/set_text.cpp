@@ -754,29 +754,42 @@ bool import_set_text(std::string_view text, EditData& out, std::string& error, s
   return true;
 }
 
-std::vector<std::string> set_differences(const EditData& a, const EditData& b) {
+std::vector<SetDifference> set_difference_list(const EditData& a, const EditData& b) {
   const std::vector<SetEntry> ea = set_entries(a), eb = set_entries(b);
   std::unordered_map<std::string, const SetEntry*> in_b;
   for (const SetEntry& e : eb) in_b[e.label] = &e;
-  auto shown = [](const std::string& v) { return v.empty() ? std::string("(none)") : v; };
-  std::vector<std::string> out;
+  std::vector<SetDifference> out;
   std::unordered_map<std::string, bool> seen;
   for (const SetEntry& e : ea) {
     seen[e.label] = true;
     auto it = in_b.find(e.label);
-    const std::string other = it == in_b.end() ? std::string() : it->second->value;
     if (it == in_b.end() && e.key == "channel") {
-      out.push_back(e.label + ": programmed -> (none)");
+      out.push_back({e.label, "programmed", std::nullopt});
       continue;
     }
     if (e.key == "channel" || e.key == "group") continue;
-    if (other != e.value) out.push_back(e.label + ": " + shown(e.value) + " -> " + shown(other));
+    if (it == in_b.end()) {
+      if (!e.value.empty()) out.push_back({e.label, e.value, std::nullopt});
+    } else if (it->second->value != e.value) {
+      out.push_back({e.label, e.value, it->second->value});
+    }
   }
   for (const SetEntry& e : eb) {
     if (seen.count(e.label)) continue;
-    if (e.key == "channel") out.push_back(e.label + ": (none) -> programmed");
-    else if (e.key != "group") out.push_back(e.label + ": (none) -> " + shown(e.value));
+    if (e.key == "channel") out.push_back({e.label, std::nullopt, "programmed"});
+    else if (e.key != "group") out.push_back({e.label, std::nullopt, e.value});
   }
+  return out;
+}
+
+std::string difference_line(const SetDifference& d) {
+  auto shown = [](const std::optional<std::string>& v) { return v && !v->empty() ? *v : std::string("(none)"); };
+  return d.label + ": " + shown(d.a) + " -> " + shown(d.b);
+}
+
+std::vector<std::string> set_differences(const EditData& a, const EditData& b) {
+  std::vector<std::string> out;
+  for (const SetDifference& d : set_difference_list(a, b)) out.push_back(difference_line(d));
   return out;
 }
 

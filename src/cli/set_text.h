@@ -3,6 +3,7 @@
 // edit data with its screen text, in the order of the screens. Reading the
 // text back checks every value with the screens' rules and gives the same
 // data file, byte for byte.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,8 +35,21 @@ std::string export_set_text(const EditData& d);
 // (checked_file_bytes); *bytes, when given, receives that data file.
 bool import_set_text(std::string_view text, EditData& d, std::string& error, std::string* bytes = nullptr);
 
-// The differences between two sets, one "label: a -> b" line each, in the
-// order of the text form ("(none)" for a value one side lacks).
+// One value that differs between two sets: its label and the text form's
+// value on each side; no value where that side lacks the entry ("programmed"
+// stands for a whole channel).
+struct SetDifference {
+  std::string label;
+  std::optional<std::string> a, b;
+};
+
+// The differences between two sets in the order of the text form.
+std::vector<SetDifference> set_difference_list(const EditData& a, const EditData& b);
+
+// "label: a -> b", "(none)" for a value one side lacks or has empty.
+std::string difference_line(const SetDifference& d);
+
+// The differences between two sets, one difference_line each.
 std::vector<std::string> set_differences(const EditData& a, const EditData& b);
 
 }  // namespace marlo

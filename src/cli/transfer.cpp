@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "cli/cli_common.h"
+#include "cli/json_values.h"
 #include "cli/printable.h"
 #include "cli/set_values.h"
 #include "link/transfer_backup.h"
@@ -17,10 +18,10 @@
 
 namespace marlo {
 
-bool read_radio_set(PortJob& job, const CliOptions& o, const LinkProgress& progress, MemImage& image,
+bool read_radio_set(PortJob& job, const LinkProgress& progress, MemImage& image,
                     RadioSet& set) {
   SerialLine line;
-  job_line(line, job, o);
+  job_line(line, job);
   job.link_result = job_read(line, job, progress);
   if (job.link_result != link_ok) {
     job.status = exit_radio;
@@ -32,9 +33,24 @@ bool read_radio_set(PortJob& job, const CliOptions& o, const LinkProgress& progr
   return true;
 }
 
-void job_line(SerialLine& line, const PortJob& job, const CliOptions& o) {
+void job_line(SerialLine& line, const PortJob& job) {
   line.device = job.device;
-  if (o.config && o.ports.size() <= 1) line.trace_path = o.config->trace;
+  line.trace_path = job.trace;
+}
+
+void job_close(SerialLine& line, PortJob& job) {
+  job.trace_failed = job.trace_failed || line.trace_failed;
+  serial_close(line);
+}
+
+std::string port_trace_path(const std::string& trace, const std::string& port) {
+  std::string name = port.starts_with("/dev/") ? port.substr(5) : port;
+  for (char& c : name)
+    if (c == '/') c = '_';
+  const size_t slash = trace.find_last_of('/'), dot = trace.find_last_of('.');
+  const size_t base = slash == std::string::npos ? 0 : slash + 1;
+  if (dot != std::string::npos && dot > base) return trace.substr(0, dot) + "-" + name + trace.substr(dot);
+  return trace + "-" + name;
 }
 
 int job_read(SerialLine& line, PortJob& job, const LinkProgress& progress) {
@@ -51,7 +67,7 @@ int job_read(SerialLine& line, PortJob& job, const LinkProgress& progress) {
     r = radio_read_blocks(line, blocks, std::span<uint8_t, link_read_buf_size>(job.buf.data(), job.buf.size()), progress);
     if (r == link_ok) job_backup(line, job, "read", job.buf.data(), blocks * link_block_size);
   }
-  serial_close(line);
+  job_close(line, job);
   return r;
 }
 
@@ -114,15 +130,40 @@ std::string pad(std::string s, size_t w) {
 
 }  // namespace
 
+namespace {
+
+// The summary as the JSON document of --json.
+Json summary_json(const CliOptions& o, const std::string& verb, const std::vector<PortJob>& jobs, int worst) {
+  Json ports = Json::array();
+  for (const PortJob& j : jobs) {
+    Json p = Json::object()
+                 .set("port", j.port)
+                 .set("device", j.device)
+                 .set("identification", j.have_id ? Json(id_text(j.id)) : Json())
+                 .set("result", j.result)
+                 .set("status", j.status);
+    if (verb == "read") p.set("file", j.file.empty() ? Json() : Json(output_name(j.file)));
+    if (verb == "verify") p.set("differences", differences_json(j.differences)).set("bytes", bytes_json(j.bytes));
+    ports.add(std::move(p));
+  }
+  Json doc = Json::object().set("command", verb);
+  if (!o.inputs.empty()) doc.set("file", input_name(o.inputs[0]));
+  return doc.set("status", worst).set("ports", std::move(ports));
+}
+
+}  // namespace
+
 int run_ports(const CliOptions& o, const std::string& verb,
               const std::function<void(PortJob&, const LinkProgress&)>& work) {
   std::vector<std::string> ports = o.ports.empty() ? std::vector<std::string>{"COM1"} : o.ports;
   std::vector<PortJob> jobs(ports.size());
   size_t width = 4;
+  const std::string trace = !o.trace.empty() ? o.trace : o.config ? o.config->trace : std::string();
   for (size_t i = 0; i < ports.size(); ++i) {
     jobs[i].port = ports[i];
     jobs[i].device = port_device(ports[i], o.config);
     if (o.config) jobs[i].backup_dir = o.config->backup_dir;
+    if (!trace.empty()) jobs[i].trace = ports.size() == 1 ? trace : port_trace_path(trace, ports[i]);
     width = std::max(width, printable(ports[i]).size());
   }
 
@@ -147,8 +188,10 @@ int run_ports(const CliOptions& o, const std::string& verb,
       cv.notify_one();
     });
 
-  // The progress lines, redrawn in place whenever a block has gone through.
-  const bool tty = stdout_is_terminal();
+  // The progress lines, redrawn in place whenever a block has gone through;
+  // none when standard output carries a data file or the JSON document.
+  const bool data_out = o.output == "-";
+  const bool tty = stdout_is_terminal() && !o.quiet && !o.json && !data_out;
   {
     std::unique_lock<std::mutex> lock(m);
     bool drawn = false;
@@ -167,21 +210,29 @@ int run_ports(const CliOptions& o, const std::string& verb,
   for (std::thread& t : threads) t.join();
 
   // The summary table and the worst status.
-  size_t id_width = 14;
-  for (const PortJob& j : jobs) id_width = std::max(id_width, j.have_id ? id_text(j.id).size() : 1);
-  std::string out = pad("PORT", width) + "  " + pad("IDENTIFICATION", id_width) + "  RESULT\n";
   int worst = exit_done;
-  for (const PortJob& j : jobs) {
-    out += pad(printable(j.port), width) + "  " + pad(j.have_id ? id_text(j.id) : "-", id_width) + "  " + j.result + "\n";
-    worst = std::max(worst, j.status);
+  for (const PortJob& j : jobs) worst = std::max(worst, j.status);
+  if (o.json) {
+    write_stdout(summary_json(o, verb, jobs, worst).text());
+  } else if (!o.quiet) {
+    size_t id_width = 14;
+    for (const PortJob& j : jobs) id_width = std::max(id_width, j.have_id ? id_text(j.id).size() : 1);
+    std::string out = pad("PORT", width) + "  " + pad("IDENTIFICATION", id_width) + "  RESULT\n";
+    for (const PortJob& j : jobs)
+      out += pad(printable(j.port), width) + "  " + pad(j.have_id ? id_text(j.id) : "-", id_width) + "  " + j.result +
+             "\n";
+    for (const PortJob& j : jobs)
+      for (const std::string& line : j.details) out += (jobs.size() > 1 ? j.port + ": " : "") + line + "\n";
+    // A data file on standard output leaves the table to standard error.
+    data_out ? say(out) : show(out);
   }
-  for (const PortJob& j : jobs)
-    for (const std::string& line : j.details) out += (jobs.size() > 1 ? j.port + ": " : "") + line + "\n";
-  show(out);
   for (const PortJob& j : jobs) {
+    note(o, j.port + ": device " + j.device + ", " + std::to_string(j.done) + " of " + std::to_string(j.total) +
+                " blocks" + (j.trace.empty() ? "" : ", trace " + j.trace));
     // A port that could not be had (busy, missing, refused) is an error of
     // its own, said where errors go.
     if (j.link_result == link_no_port) say("marlo: " + j.port + ": " + j.result + "\n");
+    if (j.trace_failed) say("marlo: " + j.port + ": no trace: " + j.trace + " cannot be opened\n");
     if (!j.warning.empty()) say("marlo: " + j.port + ": " + j.warning + "\n");
   }
   if (worst == exit_radio) say("marlo: " + verb + ": " + "a radio or port failed (see RESULT)\n");

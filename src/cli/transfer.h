@@ -9,6 +9,7 @@
 
 #include "cli/cli.h"
 #include "cli/set_file.h"
+#include "cli/set_text.h"
 #include "link/protocol.h"
 
 namespace marlo {
@@ -22,14 +23,25 @@ struct PortJob {
   int status = exit_done; // the job's exit status
   std::string result;     // the summary's result text
   std::vector<std::string> details;  // lines printed after the table (verify's differences)
+  std::vector<SetDifference> differences;  // verify: the fields that differ, file -> radio
+  std::vector<ByteDifference> bytes;       // verify: the bytes that differ
+  std::string file;        // read: the data file written
+  std::string trace;       // the serial trace file of this port; empty: none
+  bool trace_failed = false;  // it could not be opened
   std::string backup_dir;  // where every image read or written is copied; empty: none
   std::string warning;     // said on stderr after the table (a copy that was not kept)
   std::vector<uint8_t> buf = std::vector<uint8_t>(link_read_buf_size);  // what a read received
   int done = 0, total = 0;  // blocks
 };
 
-// The line of a job, with the trace file when only one port is used.
-void job_line(SerialLine& line, const PortJob& job, const CliOptions& o);
+// The line of a job, with its trace file.
+void job_line(SerialLine& line, const PortJob& job);
+// Closes the line (and its trace), noting in job a trace that could not be opened.
+void job_close(SerialLine& line, PortJob& job);
+
+// The trace file of one of several ports: the port's name added before the
+// extension ("line.txt" and /dev/ttyUSB0 give "line-ttyUSB0.txt").
+std::string port_trace_path(const std::string& trace, const std::string& port);
 
 // A read of the radio on job's line: identification (kept in job), then the
 // blocks into job.buf, copied into the backup folder. Returns the link result.
@@ -37,7 +49,7 @@ int job_read(SerialLine& line, PortJob& job, const LinkProgress& progress);
 
 // The read of read and verify: the radio on job's port into image and set.
 // False, with job.status and job.result set, when the exchange failed.
-bool read_radio_set(PortJob& job, const CliOptions& o, const LinkProgress& progress, MemImage& image,
+bool read_radio_set(PortJob& job, const LinkProgress& progress, MemImage& image,
                     RadioSet& set);
 
 // The image that went over job's line copied into the backup folder, as the

@@ -24,14 +24,14 @@ std::string unprogrammed_channels(const EditData& d) {
 int cli_write(const CliOptions& o) {
   RadioSet set;
   const std::string& file = o.inputs.at(0);
-  if (!load_or_complain(file, set)) return exit_bad_input;
-  if (std::string why = unprogrammed_channels(set.data); !why.empty()) return bad_input(file, why);
+  if (!load_or_complain(o, file, set)) return exit_bad_input;
+  if (std::string why = unprogrammed_channels(set.data); !why.empty()) return bad_input(input_name(file), why);
   MemImage image{};
   encode_image(set.data, image);
   const int blocks = link_block_count(set.data.model_type);
   return run_ports(o, "write", [&](PortJob& job, const LinkProgress& progress) {
     SerialLine line;
-    job_line(line, job, o);
+    job_line(line, job);
     job.total = blocks;
     int r = radio_identify(line, link_mode_write, set.data.model_id.data(), o.force);
     if (r != link_no_port && r != link_no_answer) {
@@ -42,7 +42,7 @@ int cli_write(const CliOptions& o) {
     if (r == link_no_answer || r == link_mismatch || r == link_empty) serial_send(line, &nak, 1);
     if (r == link_ok) r = radio_write_blocks(line, blocks, image, progress);
     if (r == link_ok) job_backup(line, job, "write", image.data(), blocks * link_block_size);
-    serial_close(line);
+    job_close(line, job);
     job.link_result = r;
     if (r == link_ok) {
       job.result = "written";

@@ -28,41 +28,52 @@ void write_all(int fd, std::string_view text) {
 void write_stdout(std::string_view text) { write_all(STDOUT_FILENO, text); }
 void write_stderr(std::string_view text) { write_all(STDERR_FILENO, text); }
 bool stdout_is_terminal() { return ::isatty(STDOUT_FILENO) == 1; }
+bool stdin_is_terminal() { return ::isatty(STDIN_FILENO) == 1; }
 
-bool read_whole_file(const std::string& path, std::string& data, size_t max, std::string* error) {
-  auto fail = [&](const std::string& why) {
-    if (error) *error = why;
-    return false;
-  };
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return fail(std::strerror(errno));
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return fail(S_ISDIR(st.st_mode) ? "is a directory" : "not a regular file");
-  }
+namespace {
+
+bool failed(std::string* error, const std::string& why) {
+  if (error) *error = why;
+  return false;
+}
+
+// Everything fd holds up to its end, at most max bytes.
+bool read_to_end(int fd, std::string& data, size_t max, std::string* error) {
   data.clear();
   char buf[65536];
   for (;;) {
     ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int e = errno;
-      ::close(fd);
-      return fail(std::strerror(e));
-    }
-    if (n == 0) break;
+    if (n < 0) return failed(error, std::strerror(errno));
+    if (n == 0) return true;
     data.append(buf, static_cast<size_t>(n));
-    if (data.size() > max) {
-      ::close(fd);
-      return fail("larger than " + std::to_string(max) + " bytes");
-    }
+    if (data.size() > max) return failed(error, "larger than " + std::to_string(max) + " bytes");
   }
+}
+
+}  // namespace
+
+bool read_stdin(std::string& data, size_t max, std::string* error) {
+  return read_to_end(STDIN_FILENO, data, max, error);
+}
+
+bool read_whole_file(const std::string& path, std::string& data, size_t max, std::string* error) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return failed(error, std::strerror(errno));
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return failed(error, S_ISDIR(st.st_mode) ? "is a directory" : "not a regular file");
+  }
+  const bool ok = read_to_end(fd, data, max, error);
   ::close(fd);
-  return true;
+  return ok;
 }
 
 bool write_whole_file(const std::string& path, std::string_view data, std::string* error) {
+  // Never a file beside or inside the directory instead: the user meant another path.
+  if (is_directory(path)) return failed(error, "is a directory");
+  if (!path.empty() && path.back() == '/') return failed(error, "no such directory");
   HostFileResult r = write_file_atomic(path, reinterpret_cast<const uint8_t*>(data.data()), data.size());
   if (r == HostFileResult::ok) return true;
   if (error) {

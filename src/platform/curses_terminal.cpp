@@ -1,9 +1,12 @@
-// The terminal back end: the video buffer presented through ncursesw, keys
-// read as raw bytes from the terminal and decoded by KeyDecoder. The only
-// file of the program that includes curses.h.
+// The terminal back end: ncursesw takes and gives back the terminal and
+// reads its description; the video buffer reaches the terminal through
+// ScreenWriter, from the terminal's own strings; keys are read as raw bytes
+// and decoded by KeyDecoder. The only file of the program that includes
+// curses.h.
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -12,15 +15,18 @@
 #include <cerrno>
 #include <chrono>
 #include <clocale>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <mutex>
 #include <string>
 #include <thread>
 
 #include "platform/cp437.h"
 #include "platform/hangup.h"
 #include "platform/keydecoder.h"
+#include "platform/term_output.h"
 #include "platform/terminal.h"
 
 // Last: it defines macros (KEY_*, beep, clear, move, timeout, ...).
@@ -120,6 +126,15 @@ std::string cap(const char* name) {
   return s;
 }
 
+// A parametrised capability with its parameters filled in; empty when the
+// terminal lacks it.
+std::string cap(const char* name, int p1, int p2 = 0) {
+  std::string s = cap(name);
+  if (s.empty()) return s;
+  const char* r = tiparm(s.c_str(), p1, p2);
+  return r ? r : "";
+}
+
 // The kitty keyboard protocol: disambiguated keys (1), press, repeat and
 // release (2), every key as an escape code so that the modifier keys are
 // reported (8), with the text each key types (16). Then the question whether
@@ -136,8 +151,61 @@ constexpr int pc_lightness[16] = {0, 1, 4, 5, 2, 3, 6, 7, 8, 9, 12, 13, 10, 11, 
 
 enum class ColorMode : uint8_t { mono, eight, sixteen };
 
+// The terminal's colour string for a colour number: setaf (setab), or the
+// older setf (setb), which numbers red and blue the other way round.
+std::string colour_cap(const char* ansi, const char* plain, int colour) {
+  if (std::string s = cap(ansi, colour); !s.empty()) return s;
+  int swapped = (colour & ~5) | ((colour & 1) << 2) | ((colour & 4) >> 2);
+  return cap(plain, swapped);
+}
+
+// Everything ScreenWriter sends, from the terminal's description.
+TermStrings term_strings() {
+  TermStrings t;
+  t.cup.resize(static_cast<size_t>(screen_rows * screen_cols));
+  for (int r = 0; r < screen_rows; ++r)
+    for (int c = 0; c < screen_cols; ++c) t.cup[static_cast<size_t>(r * screen_cols + c)] = cap("cup", r, c);
+  for (int c = 0; c < screen_cols; ++c) {
+    t.hpa[static_cast<size_t>(c)] = cap("hpa", c);
+    if (c > 0) t.cuf[static_cast<size_t>(c)] = cap("cuf", c), t.cub[static_cast<size_t>(c)] = cap("cub", c);
+  }
+  for (int r = 0; r < screen_rows; ++r) {
+    t.vpa[static_cast<size_t>(r)] = cap("vpa", r);
+    if (r > 0) t.cuu[static_cast<size_t>(r)] = cap("cuu", r), t.cud[static_cast<size_t>(r)] = cap("cud", r);
+  }
+  t.cuf1 = cap("cuf1"), t.cub1 = cap("cub1"), t.cuu1 = cap("cuu1"), t.cr = cap("cr");
+  t.sgr0 = cap("sgr0"), t.bold = cap("bold"), t.blink = cap("blink"), t.smul = cap("smul"), t.rmul = cap("rmul");
+  t.rev = cap("rev");
+  if (std::string sgr = cap("sgr"); !sgr.empty())
+    for (int f = 0; f < 16; ++f) {
+      // standout, underline, reverse, blink, dim, bold, invisible, protect, alternate set
+      const char* r = tiparm(sgr.c_str(), 0, (f & Pen::underline) ? 1 : 0, (f & Pen::reverse) ? 1 : 0,
+                             (f & Pen::blink) ? 1 : 0, 0, (f & Pen::bold) ? 1 : 0, 0, 0, 0);
+      t.sgr[static_cast<size_t>(f)] = r ? r : "";
+    }
+  for (int i = 0; i < 16; ++i) t.setaf[static_cast<size_t>(i)] = colour_cap("setaf", "setf", i);
+  for (int i = 0; i < 16; ++i) t.setab[static_cast<size_t>(i)] = colour_cap("setab", "setb", i);
+  t.civis = cap("civis"), t.cnorm = cap("cnorm"), t.cvvis = cap("cvvis");
+  // A steady block, and back to the shape the user chose for the terminal
+  // (which its "Se" would not give: that is a fixed shape too).
+  t.block_on = cap("Ss", 2), t.block_off = cap("Ss", 0);
+  for (int n = 1; n <= screen_cols; ++n) t.ech[static_cast<size_t>(n)] = cap("ech", n);
+  t.clear = cap("clear"), t.smam = cap("smam"), t.rmam = cap("rmam");
+  t.back_color_erase = tigetflag(const_cast<char*>("bce")) > 0;
+  t.auto_margin = tigetflag(const_cast<char*>("am")) > 0;
+  t.eat_newline_glitch = tigetflag(const_cast<char*>("xenl")) > 0;
+  return t;
+}
+
 // Bells closer together than this merge into one sound.
 constexpr auto bell_gap = std::chrono::milliseconds(150);
+
+// The program presents its picture many times for one key (the cursor
+// hidden, the cells drawn, the cursor put back and shown): what reaches the
+// terminal is the picture at the moment the program waits for the next key,
+// or this long after it was first changed, when the program goes on with
+// something else (a transfer, a printout) instead.
+constexpr auto present_delay = std::chrono::milliseconds(10);
 
 class CursesTerminal : public Terminal {
  public:
@@ -163,25 +231,35 @@ class CursesTerminal : public Terminal {
   void take_modes();
   void check_size();
   void take_decoded();
-  void draw_all();
-  void draw_cell(int col, int row, uint8_t ch, uint8_t attr);
-  void show_cursor();
+  void draw();
+  void flush();
+  void flush_locked();
+  void flush_later();
+  void show_too_small();
   void init_colors();
+  void init_cells();
   void present_normal();
-  std::string sgr(uint8_t attr);
+  void give_back();
 
   SCREEN* screen_ = nullptr;
   ColorMode mode_ = ColorMode::mono;
   bool open_ = false;
   bool suspended_ = false;
   bool too_small_ = false;
-  uint8_t video_[video_bytes] = {};   // the picture last presented
-  uint8_t drawn_[video_bytes] = {};   // what is in curses' screen now
-  bool drawn_valid_ = false;
+  uint8_t video_[video_bytes] = {};  // the picture last presented
   int cur_col_ = 0, cur_row_ = 0;
   CursorShape shape_{0x0F, 0x00};
-  int shown_cursor_ = -1;  // curs_set value in force
-  std::string block_on_, block_off_;
+  ScreenWriter writer_;
+  Pen pens_[256];                          // by PC attribute
+  Cell cells_[screen_rows * screen_cols];  // the picture as the terminal shows it
+  // The picture presented and not yet sent, and the thread that sends it
+  // when the program does not wait for a key soon; mu_ guards both and all
+  // output of the picture.
+  std::mutex mu_;
+  std::condition_variable wake_;
+  std::thread sender_;
+  bool dirty_ = false, stop_ = false, sender_waiting_ = false;
+  std::chrono::steady_clock::time_point due_{};
   KeyDecoder decoder_;
   std::deque<KeyEvent> ready_;  // decoded, not yet handed out
   std::chrono::steady_clock::time_point esc_deadline_{};
@@ -219,14 +297,10 @@ bool CursesTerminal::open(std::string& error) {
   set_term(screen_);
   open_ = true;
   init_colors();
-  // A steady block, and back to the shape the user chose for the terminal
-  // (which its "Se" would not give: that is a fixed shape too).
-  if (std::string ss = cap("Ss"); !ss.empty()) {
-    block_on_ = tiparm(ss.c_str(), 2);
-    block_off_ = tiparm(ss.c_str(), 0);
-  }
+  writer_.set_strings(term_strings());
+  init_cells();
 
-  std::string restore = keys_off + block_off_ + cap("sgr0") + cap("cnorm") + cap("rmcup");
+  std::string restore = keys_off + writer_.strings().block_off + cap("sgr0") + cap("cnorm") + cap("rmcup");
   g_restore_len = std::min(restore.size(), sizeof g_restore);
   std::memcpy(g_restore, restore.data(), g_restore_len);
 
@@ -237,6 +311,14 @@ bool CursesTerminal::open(std::string& error) {
     std::atexit(restore_now);
   }
   check_size();
+  // Signals stay with the program's own thread, as they were before the
+  // sender: it starts with all of them blocked.
+  sigset_t all, was;
+  sigfillset(&all);
+  ::pthread_sigmask(SIG_BLOCK, &all, &was);
+  stop_ = false;
+  sender_ = std::thread([this] { flush_later(); });
+  ::pthread_sigmask(SIG_SETMASK, &was, nullptr);
   return true;
 }
 
@@ -251,7 +333,9 @@ void CursesTerminal::take_modes() {
   scrollok(stdscr, FALSE);
   refresh();
   write_all(keys_on);
-  shown_cursor_ = -1;
+  // What curses drew is not ours to rely on; nor is the cursor.
+  writer_.forget_screen();
+  writer_.forget_cursor();
   g_active = 1;
 }
 
@@ -260,125 +344,105 @@ void CursesTerminal::init_colors() {
   const char* no_color = std::getenv("NO_COLOR");
   if ((no_color && *no_color) || !::has_colors()) return;
   if (start_color() != OK) return;
-  if (COLORS >= 16 && COLOR_PAIRS >= 129) {
-    mode_ = ColorMode::sixteen;
-    for (int bg = 0; bg < 8; ++bg)
-      for (int fg = 0; fg < 16; ++fg)
-        init_pair(static_cast<short>(bg * 16 + fg + 1), static_cast<short>(pc_to_curses[fg & 7] + (fg & 8)),
-                  pc_to_curses[bg]);
-  } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
-    // Eight colours: bright foregrounds are bold. Pair 0 cannot be changed,
-    // so it is light grey on black and that combination's number goes to
-    // black on black.
-    mode_ = ColorMode::eight;
-    assume_default_colors(COLOR_WHITE, COLOR_BLACK);
-    for (int bg = 0; bg < 8; ++bg)
-      for (int fg = 0; fg < 8; ++fg) {
-        int n = bg * 8 + fg;
-        if (n == 7) continue;
-        init_pair(static_cast<short>(n == 0 ? 7 : n), pc_to_curses[fg], pc_to_curses[bg]);
-      }
-  }
+  if (COLORS >= 16 && COLOR_PAIRS >= 129) mode_ = ColorMode::sixteen;
+  else if (COLORS >= 8 && COLOR_PAIRS >= 64) mode_ = ColorMode::eight;  // bright foregrounds are bold
 }
 
-void CursesTerminal::draw_cell(int col, int row, uint8_t ch, uint8_t attr) {
-  int fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
-  attr_t a = (attr & 0x80) ? A_BLINK : A_NORMAL;
-  short pair = 0;
-  char32_t glyph = cp437_unicode[ch];
-  switch (mode_) {
-    case ColorMode::sixteen:
-      pair = static_cast<short>(bg * 16 + fg + 1);
-      break;
-    case ColorMode::eight: {
-      int n = bg * 8 + (fg & 7);
-      pair = static_cast<short>(n == 7 ? 0 : n == 0 ? 7 : n);
-      if (fg & 8) a |= A_BOLD;
-      break;
+// How each PC attribute looks in the colour mode.
+void CursesTerminal::init_cells() {
+  for (int attr = 0; attr < 256; ++attr) {
+    int fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
+    Pen& p = pens_[attr];
+    p = Pen{};
+    if (attr & 0x80) p.flags |= Pen::blink;
+    switch (mode_) {
+      case ColorMode::sixteen:
+        p.fg = static_cast<int8_t>(pc_to_curses[fg & 7] + (fg & 8));
+        p.bg = static_cast<int8_t>(pc_to_curses[bg]);
+        break;
+      case ColorMode::eight:
+        p.fg = static_cast<int8_t>(pc_to_curses[fg & 7]);
+        p.bg = static_cast<int8_t>(pc_to_curses[bg]);
+        if (fg & 8) p.flags |= Pen::bold;
+        break;
+      case ColorMode::mono:
+        // The monochrome adapter: underline for its underline colour, reverse
+        // where the background is lighter than the foreground.
+        if (fg & 8) p.flags |= Pen::bold;
+        if ((fg & 7) == 1 && bg == 0) p.flags |= Pen::underline;
+        else if (pc_lightness[bg] > pc_lightness[fg]) p.flags |= Pen::reverse;
+        break;
     }
-    case ColorMode::mono:
-      // The monochrome adapter: underline for its underline colour, reverse
-      // where the background is lighter than the foreground.
-      if (fg & 8) a |= A_BOLD;
-      if ((fg & 7) == 1 && bg == 0) a |= A_UNDERLINE;
-      else if (pc_lightness[bg] > pc_lightness[fg]) a |= A_REVERSE;
-      if ((fg & 7) == 0 && bg == 0) glyph = U' ';  // the invisible attributes
-      break;
   }
-  wchar_t wc[2] = {static_cast<wchar_t>(glyph), 0};
-  cchar_t cc;
-  setcchar(&cc, wc, a, pair, nullptr);
-  mvwadd_wch(stdscr, row, col, &cc);
 }
 
-void CursesTerminal::draw_all() {
-  if (too_small_) return;
-  for (int r = 0; r < screen_rows; ++r)
-    for (int c = 0; c < screen_cols; ++c) {
-      int i = 160 * r + 2 * c;
-      if (drawn_valid_ && drawn_[i] == video_[i] && drawn_[i + 1] == video_[i + 1]) continue;
-      draw_cell(c, r, video_[i], video_[i + 1]);
-      drawn_[i] = video_[i];
-      drawn_[i + 1] = video_[i + 1];
+// The monochrome adapter shows nothing of the invisible attributes.
+bool invisible(ColorMode mode, uint8_t attr) { return mode == ColorMode::mono && (attr & 0x07) == 0 && (attr & 0x70) == 0; }
+
+void CursesTerminal::draw() {
+  // Not once the terminal was given back from a signal handler.
+  if (too_small_ || !g_active) return;
+  for (int i = 0; i < screen_rows * screen_cols; ++i) {
+    uint8_t ch = video_[2 * i], attr = video_[2 * i + 1];
+    cells_[i] = Cell{invisible(mode_, attr) ? U' ' : cp437_unicode[ch], pens_[attr]};
+  }
+  bool hidden = (shape_.start & 0x20) || shape_.start > shape_.end;
+  int form = hidden ? cursor_hidden : shape_.end - shape_.start >= 3 ? cursor_block : cursor_normal;
+  std::string out;
+  writer_.update(cells_, cur_col_, cur_row_, form, out);
+  write_all(out);
+}
+
+void CursesTerminal::flush_locked() {
+  if (!dirty_) return;
+  dirty_ = false;
+  draw();
+}
+
+void CursesTerminal::flush() {
+  std::lock_guard<std::mutex> lock(mu_);
+  flush_locked();
+}
+
+// The sender: waits for a picture, then until it is due, and sends it unless
+// the program has meanwhile.
+void CursesTerminal::flush_later() {
+  std::unique_lock<std::mutex> lock(mu_);
+  while (!stop_) {
+    if (!dirty_) {
+      sender_waiting_ = true;
+      wake_.wait(lock, [&] { return stop_ || dirty_; });
+      sender_waiting_ = false;
+      continue;
     }
-  drawn_valid_ = true;
-}
-
-void CursesTerminal::show_cursor() {
-  bool hidden = (shape_.start & 0x20) || shape_.start > shape_.end || too_small_;
-  bool block = !hidden && shape_.end - shape_.start >= 3;
-  int want = hidden ? 0 : block ? 2 : 1;
-  if (!hidden) wmove(stdscr, cur_row_, cur_col_);
-  if (want != shown_cursor_) {
-    curs_set(want);
-  }
-  wnoutrefresh(stdscr);
-  doupdate();
-  if (want != shown_cursor_) {
-    // A real block where the terminal can set the cursor's shape.
-    if (want == 2 && !block_on_.empty()) write_all(block_on_);
-    else if (shown_cursor_ == 2 && !block_off_.empty()) write_all(block_off_);
-    shown_cursor_ = want;
+    if (std::chrono::steady_clock::now() < due_) {
+      wake_.wait_until(lock, due_);
+      continue;
+    }
+    flush_locked();
   }
 }
 
 void CursesTerminal::present(const uint8_t* video, int cursor_col, int cursor_row, CursorShape shape) {
+  std::lock_guard<std::mutex> lock(mu_);
+  cursor_col = cursor_col < 0 ? 0 : cursor_col >= screen_cols ? screen_cols - 1 : cursor_col;
+  cursor_row = cursor_row < 0 ? 0 : cursor_row >= screen_rows ? screen_rows - 1 : cursor_row;
+  // The program shows its picture far more often than it changes it.
+  const bool same = !suspended_ && std::memcmp(video_, video, video_bytes) == 0 && cursor_col == cur_col_ &&
+                    cursor_row == cur_row_ && shape.start == shape_.start && shape.end == shape_.end;
+  if (same) return;
   std::memcpy(video_, video, video_bytes);
-  cur_col_ = cursor_col < 0 ? 0 : cursor_col >= screen_cols ? screen_cols - 1 : cursor_col;
-  cur_row_ = cursor_row < 0 ? 0 : cursor_row >= screen_rows ? screen_rows - 1 : cursor_row;
+  cur_col_ = cursor_col;
+  cur_row_ = cursor_row;
   shape_ = shape;
   if (suspended_) {
     present_normal();
     return;
   }
-  if (too_small_) return;
-  draw_all();
-  show_cursor();
-}
-
-// The terminal's own sequence for a PC attribute, for output without curses.
-std::string CursesTerminal::sgr(uint8_t attr) {
-  int fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
-  std::string out = cap("sgr0");
-  std::string setaf = cap("setaf"), setab = cap("setab");
-  switch (mode_) {
-    case ColorMode::sixteen:
-      out += tiparm(setaf.c_str(), pc_to_curses[fg & 7] + (fg & 8));
-      out += tiparm(setab.c_str(), pc_to_curses[bg]);
-      break;
-    case ColorMode::eight:
-      if (fg & 8) out += cap("bold");
-      out += tiparm(setaf.c_str(), pc_to_curses[fg & 7]);
-      out += tiparm(setab.c_str(), pc_to_curses[bg]);
-      break;
-    case ColorMode::mono:
-      if (fg & 8) out += cap("bold");
-      if ((fg & 7) == 1 && bg == 0) out += cap("smul");
-      else if (pc_lightness[bg] > pc_lightness[fg]) out += cap("rev");
-      break;
-  }
-  if (attr & 0x80) out += cap("blink");
-  return out;
+  if (too_small_ || dirty_) return;
+  dirty_ = true;
+  due_ = std::chrono::steady_clock::now() + present_delay;
+  if (sender_waiting_) wake_.notify_one();
 }
 
 // While the shell has the terminal, a picture goes onto its normal screen as
@@ -401,10 +465,10 @@ void CursesTerminal::present_normal() {
       int i = 160 * r + 2 * c;
       if (video_[i + 1] != attr) {
         attr = video_[i + 1];
-        out += sgr(static_cast<uint8_t>(attr));
+        pen_change(writer_.strings(), nullptr, pens_[attr], out);
       }
       uint8_t ch = video_[i];
-      if (mode_ == ColorMode::mono && (attr & 0x07) == 0 && (attr & 0x70) == 0) ch = ' ';
+      if (invisible(mode_, static_cast<uint8_t>(attr))) ch = ' ';
       append_utf8(out, cp437_unicode[ch]);
     }
     out += cap("sgr0");
@@ -419,25 +483,30 @@ void CursesTerminal::present_normal() {
 void CursesTerminal::check_size() {
   winsize ws {};
   if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) resizeterm(ws.ws_row, ws.ws_col);
-  bool small = LINES < screen_rows || COLS < screen_cols;
-  werase(stdscr);
-  drawn_valid_ = false;
-  too_small_ = small;
-  if (small) {
-    wattrset(stdscr, A_NORMAL);
-    std::string l1 = "This window is " + std::to_string(COLS) + " x " + std::to_string(LINES) + ".";
-    std::string l2 = "Please make it at least 80 x 25.";
-    mvwaddnstr(stdscr, 0, 0, l1.c_str(), COLS);
-    if (LINES > 1) mvwaddnstr(stdscr, 1, 0, l2.c_str(), COLS);
-    curs_set(0);
-    shown_cursor_ = 0;
-    wnoutrefresh(stdscr);
-    doupdate();
+  too_small_ = LINES < screen_rows || COLS < screen_cols;
+  writer_.set_size(LINES, COLS);
+  writer_.forget_screen();
+  dirty_ = false;  // the whole picture goes now
+  if (too_small_) {
+    show_too_small();
     return;
   }
-  clearok(curscr, TRUE);
-  draw_all();
-  show_cursor();
+  draw();
+}
+
+void CursesTerminal::show_too_small() {
+  const TermStrings& t = writer_.strings();
+  std::string out;
+  writer_.set_form(cursor_hidden, out);
+  const Pen plain{};
+  pen_change(t, nullptr, plain, out);
+  out += t.clear;
+  pen_change(t, &plain, pens_[0x07], out);  // light grey on black, as the picture's text
+  std::string l1 = "This window is " + std::to_string(COLS) + " x " + std::to_string(LINES) + ".";
+  std::string l2 = "Please make it at least 80 x 25.";
+  out += t.cup[0] + l1.substr(0, static_cast<size_t>(COLS));
+  if (LINES > 1) out += t.cup[screen_cols] + l2.substr(0, static_cast<size_t>(COLS));
+  write_all(out);
 }
 
 // Takes the events the decoder has made from the bytes read so far, marked
@@ -450,6 +519,7 @@ void CursesTerminal::take_decoded() {
     if (ev.unseen && ev.kind == KeyEvent::Kind::stroke) {
       auto now = std::chrono::steady_clock::now();
       if (now - last_bell_ >= bell_gap) {
+        std::lock_guard<std::mutex> lock(mu_);
         ::beep();
         last_bell_ = now;
       }
@@ -465,6 +535,7 @@ bool CursesTerminal::wait_event(KeyEvent& ev, int timeout_ms, int fd, short even
     return true;
   };
   if (hangup_requested()) return lost();
+  flush();
   const bool forever = timeout_ms < 0;
   const auto deadline = clock::now() + std::chrono::milliseconds(forever ? 0 : timeout_ms);
   for (;;) {
@@ -512,6 +583,7 @@ bool CursesTerminal::wait_event(KeyEvent& ev, int timeout_ms, int fd, short even
       char drain[64];
       while (::read(g_winch_pipe[0], drain, sizeof drain) > 0) {
       }
+      std::lock_guard<std::mutex> lock(mu_);
       if (!suspended_) check_size();
     }
     if (ready_.empty() && fds[3].revents != 0) return false;
@@ -522,20 +594,36 @@ bool CursesTerminal::wait_event(KeyEvent& ev, int timeout_ms, int fd, short even
 void CursesTerminal::bell() {
   auto now = std::chrono::steady_clock::now();
   if (now - last_bell_ < bell_gap) std::this_thread::sleep_for(bell_gap - (now - last_bell_));
+  std::lock_guard<std::mutex> lock(mu_);
+  flush_locked();  // the picture the bell belongs to
   if (!suspended_) ::beep();
   last_bell_ = std::chrono::steady_clock::now();
 }
 
+// Before curses gives the terminal back: what the picture left in force
+// (colours, the cursor's form) goes, as do the keyboard modes.
+void CursesTerminal::give_back() {
+  const TermStrings& t = writer_.strings();
+  std::string out = keys_off;
+  pen_change(t, nullptr, Pen{}, out);
+  out += t.cnorm;
+  if (writer_.cursor_form() == cursor_block || writer_.cursor_form() == cursor_unknown) out += t.block_off;
+  write_all(out);
+  writer_.forget_cursor();
+}
+
 void CursesTerminal::suspend() {
+  std::lock_guard<std::mutex> lock(mu_);
   if (suspended_ || !open_) return;
-  write_all(keys_off);
-  if (shown_cursor_ == 2 && !block_off_.empty()) write_all(block_off_);
+  flush_locked();
+  give_back();
   g_active = 0;
   endwin();
   suspended_ = true;
 }
 
 void CursesTerminal::resume() {
+  std::lock_guard<std::mutex> lock(mu_);
   if (!suspended_) return;
   suspended_ = false;
   take_modes();
@@ -543,15 +631,24 @@ void CursesTerminal::resume() {
 }
 
 void CursesTerminal::clear_normal() {
+  std::lock_guard<std::mutex> lock(mu_);
   if (!suspended_) return;
   write_all(cap("clear"));
 }
 
 void CursesTerminal::close() {
   if (!open_) return;
+  if (sender_.joinable()) {
+    {
+      std::lock_guard<std::mutex> lock(mu_);
+      stop_ = true;
+    }
+    wake_.notify_one();
+    sender_.join();
+  }
   if (!suspended_) {
-    write_all(keys_off);
-    if (!block_off_.empty()) write_all(block_off_);
+    flush();
+    give_back();
     endwin();
   }
   g_active = 0;

@@ -160,8 +160,8 @@ int load_config(int argc, char** argv, Config& cfg, std::string& out, const Comm
   // A misspelt setting would silently do nothing: say so instead.
   app.allow_config_extras(CLI::config_extras_mode::error);
 
-  app.add_option("--com1", cfg.com1, "Serial device of COM1")->capture_default_str();
-  app.add_option("--com2", cfg.com2, "Serial device of COM2")->capture_default_str();
+  app.add_option("--com1", cfg.com1, "Serial device of COM1")->type_name("DEVICE")->capture_default_str();
+  app.add_option("--com2", cfg.com2, "Serial device of COM2")->type_name("DEVICE")->capture_default_str();
   CLI::Option* printer_opt =
       app.add_option("--printer", cfg.printer, "LPT1: a device or file path, or |command, run by /bin/sh -c with the output on its input");
   CLI::Option* help_opt =

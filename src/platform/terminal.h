@@ -16,6 +16,12 @@ namespace marlo {
 // a message in error when stdin or stdout is not a terminal or curses cannot
 // start.
 //
+// present() sends only what changed since the terminal last got a picture,
+// and sends it when the program next waits for a key (or sounds the bell, or
+// gives the terminal back), or 10 ms after the picture changed when it does
+// something else first: the many presents of one key reach the terminal as
+// one update.
+//
 // Between suspend() and resume() (the DOS shell) the terminal is in its
 // normal mode; clear_normal() clears it ("cls"), and present() then puts the
 // whole picture onto that normal screen as DOS had it in video memory (blank

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <random>
 #include <thread>
 
@@ -28,32 +29,113 @@ std::string drain(int fd) {
   return s;
 }
 
+// A started program: its pid (-1 when it could not start) and the pipes of
+// its standard output, error and input (-1 where there is none).
+struct Child {
+  pid_t pid = -1;
+  int out = -1, err = -1, in = -1;
+};
+
+// Starts command (looked up in PATH) with its standard output and error on
+// new pipes, standard output on terminal instead when one is given; its
+// standard input on a new pipe with with_input, else on terminal, else this
+// process's.
+Child start(const std::vector<std::string>& command, bool with_input, int terminal) {
+  std::vector<std::string> all = command;
+  std::vector<char*> argv;
+  for (auto& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  int out[2] = {-1, -1}, err[2] = {-1, -1}, in[2] = {-1, -1};
+  auto close_all = [&] {
+    for (int fd : {out[0], out[1], err[0], err[1], in[0], in[1]})
+      if (fd >= 0) close(fd);
+  };
+  if ((terminal < 0 && pipe2(out, O_CLOEXEC) != 0) || pipe2(err, O_CLOEXEC) != 0 ||
+      (with_input && pipe2(in, O_CLOEXEC) != 0)) {
+    close_all();
+    return {};
+  }
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_adddup2(&fa, terminal >= 0 ? terminal : out[1], 1);
+  posix_spawn_file_actions_adddup2(&fa, err[1], 2);
+  if (with_input) posix_spawn_file_actions_adddup2(&fa, in[0], 0);
+  else if (terminal >= 0) posix_spawn_file_actions_adddup2(&fa, terminal, 0);
+  // A program that ends before it has read all its input must not end this
+  // one with SIGPIPE; the program itself gets the usual disposition.
+  signal(SIGPIPE, SIG_IGN);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t pipe_signal;
+  sigemptyset(&pipe_signal);
+  sigaddset(&pipe_signal, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attr, &pipe_signal);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+  Child c;
+  const int rc = posix_spawnp(&c.pid, argv[0], &fa, &attr, argv.data(), environ);
+  posix_spawnattr_destroy(&attr);
+  posix_spawn_file_actions_destroy(&fa);
+  if (rc != 0) {
+    close_all();
+    return {};
+  }
+  for (int fd : {out[1], err[1], in[0]})
+    if (fd >= 0) close(fd);
+  c.out = out[0];
+  c.err = err[0];
+  c.in = in[1];
+  return c;
+}
+
 }  // namespace
+
+const char* const sample_text = R"([model]
+type = "Full 160ch"
+[radio1]
+range = "UHF    :450 - 470"
+[keys]
+KEY1 = "Home Channel"
+[channel_set]
+home_channel = "1/2"
+[[channel]]
+channel = "1/1"
+name = "DISPATCH"
+receive = "451.02500"
+transmit = "456.02500"
+decode = "SX 67.0"
+encode = "NSX 023N"
+[[channel]]
+channel = "1/2"
+receive = "460.0"
+[radio2]
+[scan]
+[features]
+[operator_selectable_tones]
+[message]
+)";
+
+std::string slurp(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+void put(const std::string& path, const std::string& data) { std::ofstream(path, std::ios::binary) << data; }
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
 
 MarloRun::MarloRun(const std::vector<std::string>& args) {
   std::vector<std::string> all{MARLO_BIN};
   all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  int out[2], err[2];
-  if (pipe2(out, O_CLOEXEC) != 0) return;
-  if (pipe2(err, O_CLOEXEC) != 0) {
-    close(out[0]);
-    close(out[1]);
-    return;
-  }
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-  posix_spawn_file_actions_adddup2(&fa, err[1], 2);
-  int rc = posix_spawn(&pid_, argv[0], &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  close(out[1]);
-  close(err[1]);
-  if (rc != 0) pid_ = -1;
-  out_ = out[0];
-  err_ = err[0];
+  const Child c = start(all, false, -1);
+  if (c.pid < 0) return;
+  pid_ = c.pid;
+  out_ = c.out;
+  err_ = c.err;
   drain_ = std::thread([this] { ran_.err = drain(err_); });
 }
 
@@ -83,9 +165,39 @@ void MarloRun::kill_now() {
   finish();
 }
 
-Ran run_marlo(const std::vector<std::string>& args) { return MarloRun(args).finish(); }
+Ran run_program(const std::vector<std::string>& command, const std::string* input, int terminal) {
+  Ran r;
+  const Child c = start(command, input != nullptr, terminal);
+  if (c.pid < 0) return r;
+  // The input is written while the output is read: either may fill its pipe.
+  std::thread feed;
+  if (input)
+    feed = std::thread([&] {
+      size_t done = 0;
+      while (done < input->size()) {
+        ssize_t n = write(c.in, input->data() + done, input->size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;  // the program ended without reading it all
+        done += static_cast<size_t>(n);
+      }
+      close(c.in);
+    });
+  std::thread t([&] { r.err = drain(c.err); });
+  if (c.out >= 0) r.out = drain(c.out);
+  t.join();
+  if (feed.joinable()) feed.join();
+  int status = 0;
+  while (waitpid(c.pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
 
-void put(const std::string& path, const std::string& data) { std::ofstream(path, std::ios::binary) << data; }
+Ran run_marlo(const std::vector<std::string>& args, const std::string* input, int terminal) {
+  std::vector<std::string> all{MARLO_BIN};
+  all.insert(all.end(), args.begin(), args.end());
+  return run_program(all, input, terminal);
+}
 
 std::string first_difference(const std::string& a, const std::string& b) {
   if (a == b) return {};

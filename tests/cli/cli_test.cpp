@@ -28,36 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string slurp(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
-// A small Full 160ch UHF set: two channels of group 1, KEY1 Home Channel;
-// every table an exported text has, most of them left at their defaults.
-const char* const sample_text = R"([model]
-type = "Full 160ch"
-[radio1]
-range = "UHF    :450 - 470"
-[keys]
-KEY1 = "Home Channel"
-[channel_set]
-home_channel = "1/2"
-[[channel]]
-channel = "1/1"
-name = "DISPATCH"
-receive = "451.02500"
-transmit = "456.02500"
-decode = "SX 67.0"
-encode = "NSX 023N"
-[[channel]]
-channel = "1/2"
-receive = "460.0"
-[radio2]
-[scan]
-[features]
-[operator_selectable_tones]
-[message]
-)";
 
 class Cli : public ::testing::Test {
  protected:

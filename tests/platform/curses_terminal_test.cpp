@@ -1,5 +1,6 @@
 // The real terminal back end on a pseudo-terminal, read back through libvterm.
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <chrono>
@@ -311,6 +312,116 @@ TEST(CursesTerminal, CursorShapes) {
       EXPECT_GT(child.output().rfind("\x1b[0 q"), child.output().rfind("\x1b[2 q"));
     }
   }
+}
+
+// In the child: the back end opened and the test picture presented in v.
+std::unique_ptr<Terminal> open_with_test_picture(uint8_t* v, int col, int row, CursorShape shape) {
+  Config cfg;
+  std::string error;
+  auto term = open_terminal(cfg, error);
+  if (!term) ::_exit(3);
+  test_picture(v);
+  term->present(v, col, row, shape);
+  return term;
+}
+
+// Every cell of the terminal as the colour picture v shows it (of a blank,
+// only its background shows).
+void expect_picture(PtyChild& child, const uint8_t* v, const std::string& when) {
+  for (int r = 0; r < screen_rows; ++r)
+    for (int c = 0; c < screen_cols; ++c) {
+      uint8_t ch = v[160 * r + 2 * c], attr = v[160 * r + 2 * c + 1];
+      VTermScreenCell x = child.cell(r, c);
+      uint32_t got = x.chars[0] == 0 ? ' ' : x.chars[0];
+      ASSERT_EQ(got, static_cast<uint32_t>(cp437_unicode[ch])) << when << " row " << r << " col " << c;
+      ASSERT_EQ(indexed(x.bg), curses_color((attr >> 4) & 7)) << when << " row " << r << " col " << c;
+      if (got == ' ') continue;
+      ASSERT_EQ(indexed(x.fg), curses_color(attr & 15)) << when << " row " << r << " col " << c;
+      ASSERT_EQ(static_cast<bool>(x.attrs.blink), (attr & 0x80) != 0) << when << " row " << r << " col " << c;
+    }
+}
+
+// One change of the picture, made by a key.
+struct Change {
+  char key;
+  int col, row;
+  uint8_t ch, attr;
+  const char* what;
+};
+
+// The picture's "MARLO" (yellow on red) changed one way at a time.
+const Change changes[] = {
+    {'1', 45, 11, 'M', 0x4F, "foreground only"},
+    {'2', 46, 11, 'A', 0x2E, "background only"},
+    {'3', 47, 11, 'X', 0x4E, "character only"},
+    {'4', 48, 11, 'L', 0x1B, "both colours"},
+    // Last: blink can go off again only with all attributes.
+    {'5', 49, 11, 'O', 0xCE, "blink added"},
+};
+
+TEST(CursesTerminal, AnUpdateSendsWhatChangedAndLeavesTheCursorAndOtherAttributesAlone) {
+  // (libvterm takes only the first mode of xterm's "very visible" cursor
+  // sequence, so the test has the normal cursor.)
+  const CursorShape shown{0x06, 0x07};
+  PtyChild child(25, 80, [shown] {
+    static uint8_t v[video_bytes];
+    auto term = open_with_test_picture(v, 5, 20, shown);
+    KeyEvent ev;
+    for (;;) {
+      if (!term->next_event(ev, -1) || ev.kind != KeyEvent::Kind::stroke) continue;
+      if (ev.ch == 'q') break;
+      for (const Change& c : changes)
+        if (ev.ch == c.key) put(v, c.col, c.row, c.ch, c.attr);
+      // The cursor hidden and shown again on the way, as the program does
+      // while it draws: the terminal sees only the result.
+      term->present(v, 5, 20, CursorShape{0x0F, 0x00});
+      term->present(v, 5, 20, shown);
+    }
+    term.reset();
+    ::_exit(0);
+  });
+  static uint8_t want[video_bytes];
+  test_picture(want);
+  ASSERT_TRUE(child.pump_until([&] { return child.cell(24, 79).chars[0] == 'Z'; })) << "no picture";
+  child.pump_quiet();
+  expect_picture(child, want, "first picture");
+
+  for (const Change& c : changes) {
+    child.clear_output();
+    child.send(std::string(1, c.key));
+    ASSERT_TRUE(child.pump_until([&] {
+      VTermScreenCell x = child.cell(c.row, c.col);
+      return x.chars[0] == c.ch && indexed(x.fg) == curses_color(c.attr & 15) &&
+             indexed(x.bg) == curses_color((c.attr >> 4) & 7);
+    })) << c.what;
+    child.pump_quiet(100);
+    const std::string& out = child.output();
+    EXPECT_FALSE(has(out, "\x1b[?25")) << c.what << ": cursor shown or hidden";
+    EXPECT_FALSE(has(out, "\x1b[?12")) << c.what << ": cursor blink set";
+    EXPECT_FALSE(has(out, " q")) << c.what << ": cursor shape set";
+    EXPECT_FALSE(has(out, "\x1b[m") || has(out, "\x1b[0m") || has(out, "\x1b[0;") || has(out, "\x1b(B"))
+        << c.what << ": attributes reset";
+    put(want, c.col, c.row, c.ch, c.attr);
+    expect_picture(child, want, c.what);
+    EXPECT_EQ(child.cursor().row, 20) << c.what;
+    EXPECT_EQ(child.cursor().col, 5) << c.what;
+    EXPECT_TRUE(child.cursor_visible()) << c.what;
+  }
+  child.send("q");
+  EXPECT_NE(child.wait_exit(), -1);
+}
+
+// A program that presents its picture and then waits for something else (a
+// radio, a printer) rather than a key still gets it shown.
+TEST(CursesTerminal, APictureReachesTheTerminalWhileTheProgramIsBusyElsewhere) {
+  PtyChild child(25, 80, [] {
+    static uint8_t v[video_bytes];
+    auto term = open_with_test_picture(v, 0, 0, CursorShape{0x0F, 0x00});
+    ::poll(nullptr, 0, 60000);  // ended by the test
+    ::_exit(0);
+  });
+  EXPECT_TRUE(child.pump_until([&] { return child.cell(24, 79).chars[0] == 'Z'; })) << "no picture";
+  EXPECT_EQ(child.row_text(11, 45, 5), "MARLO");
 }
 
 TEST(CursesTerminal, RepeatedBellsAreSpacedToBeHeard) {

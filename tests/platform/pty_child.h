@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <vterm.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -47,6 +48,11 @@ class PtyChild {
     vt_ = vterm_new(rows, cols);
     vterm_set_utf8(vt_, 1);
     screen_ = vterm_obtain_screen(vt_);
+    callbacks_.settermprop = [](VTermProp prop, VTermValue* val, void* self) {
+      if (prop == VTERM_PROP_CURSORVISIBLE) static_cast<PtyChild*>(self)->cursor_visible_ = val->boolean;
+      return 1;
+    };
+    vterm_screen_set_callbacks(screen_, &callbacks_, this);
     vterm_screen_reset(screen_, 1);
   }
 
@@ -88,6 +94,23 @@ class PtyChild {
     (void)w;
   }
 
+  // Writes all of bytes however many there are, reading the child's output
+  // while the terminal's input queue is full, so that neither side waits on
+  // the other.
+  void send_all(const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+      ssize_t w = ::write(master_, bytes.data() + done, bytes.size() - done);
+      if (w > 0) {
+        done += static_cast<size_t>(w);
+        continue;
+      }
+      if (w < 0 && errno != EAGAIN && errno != EINTR) return;
+      pollfd p{master_, POLLIN | POLLOUT, 0};
+      if (::poll(&p, 1, 1000) > 0 && (p.revents & POLLIN)) read_some();
+    }
+  }
+
   void resize(int rows, int cols) {
     winsize ws{};
     ws.ws_row = static_cast<unsigned short>(rows);
@@ -118,6 +141,14 @@ class PtyChild {
     vterm_screen_get_cell(screen_, VTermPos{row, col}, &c);
     return c;
   }
+
+  // Where the terminal's cursor is, and whether it is shown.
+  VTermPos cursor() {
+    VTermPos p{};
+    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &p);
+    return p;
+  }
+  bool cursor_visible() const { return cursor_visible_; }
 
   std::string row_text(int row, int col, int n) {
     std::string s;
@@ -154,6 +185,8 @@ class PtyChild {
   bool exited_ = false;
   VTerm* vt_ = nullptr;
   VTermScreen* screen_ = nullptr;
+  VTermScreenCallbacks callbacks_{};
+  bool cursor_visible_ = true;
   std::string out_;
 };
 

@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
       ->check(CLI::PositiveNumber);
   app.add_option("--slow-ms", opt.slow_ms, "fault: wait N ms before every byte sent")->check(CLI::NonNegativeNumber);
   app.add_flag("--verbose", opt.verbose, "log every byte received and sent");
+  app.footer("Examples:\n  marlo-radio-sim --image RADIO.F12 --save WRITTEN.F12\n  marlo-radio-sim --image RADIO.F12 --stop-after-block 3");
   CLI11_PARSE(app, argc, argv);
 
   // Wake-ups on time, so paced bytes keep to the line rate.
