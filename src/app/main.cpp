@@ -36,6 +36,10 @@ int main(int argc, char** argv) {
     sys() = Services{};
     return status;
   }
+  if (std::string typo = misspelt_command(config().args, config().access_code); !typo.empty()) {
+    std::fputs(typo.c_str(), stderr);
+    return exit_bad_input;
+  }
   // The DOS drives, and on the first start drive A:'s default directories.
   drives_set(config().drives);
   drives_first_start(config().help_install);

@@ -2,9 +2,10 @@
 // break or blanks at either end are quoted; a quote inside is doubled).
 #include "cli/channel_csv.h"
 
+#include <cctype>
 #include <vector>
 
-#include "cli/set_check.h"
+#include "cli/csv_table.h"
 #include "cli/set_values.h"
 
 namespace marlo {
@@ -16,62 +17,6 @@ std::vector<ChannelKey> csv_keys(const EditData& d) {
   for (int k = 0; k < static_cast<int>(ChannelKey::count); ++k)
     if (channel_key_used(static_cast<ChannelKey>(k), d)) keys.push_back(static_cast<ChannelKey>(k));
   return keys;
-}
-
-std::string csv_cell(const std::string& s) {
-  bool quote = s.find_first_of(",\"\r\n") != std::string::npos || (!s.empty() && (s.front() == ' ' || s.back() == ' '));
-  if (!quote) return s;
-  std::string q = "\"";
-  for (char c : s) q += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return q + "\"";
-}
-
-struct CsvRow {
-  int line = 0;
-  std::vector<std::string> cells;
-};
-
-// Splits CSV text into rows; false with the line of an unterminated quote.
-bool split_csv(std::string_view text, std::vector<CsvRow>& rows, int& bad_line) {
-  CsvRow row;
-  std::string cell;
-  int line = 1;
-  row.line = 1;
-  bool quoted = false, any = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (quoted) {
-      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') cell += '"', ++i;
-      else if (c == '"') quoted = false;
-      else {
-        if (c == '\n') ++line;
-        cell += c;
-      }
-      continue;
-    }
-    if (c == '"') quoted = true, any = true;
-    else if (c == ',') row.cells.push_back(cell), cell.clear(), any = true;
-    else if (c == '\r') continue;
-    else if (c == '\n') {
-      if (any || !cell.empty()) {
-        row.cells.push_back(cell);
-        rows.push_back(row);
-      }
-      row = CsvRow{};
-      cell.clear();
-      any = false;
-      row.line = ++line;
-    } else cell += c, any = true;
-  }
-  if (quoted) {
-    bad_line = row.line;
-    return false;
-  }
-  if (any || !cell.empty()) {
-    row.cells.push_back(cell);
-    rows.push_back(row);
-  }
-  return true;
 }
 
 }  // namespace
@@ -90,24 +35,17 @@ std::string export_channel_csv(const EditData& d) {
   return out;
 }
 
-bool import_channel_csv(std::string_view csv, EditData& out, std::string& error, std::string* dropped,
-                        std::string* bytes) {
+bool import_channel_csv(std::string_view csv, EditData& out, std::string& error, CsvImport* how) {
   std::vector<CsvRow> rows;
-  int bad_line = 0;
-  if (!split_csv(csv, rows, bad_line)) {
-    error = "row " + std::to_string(bad_line) + ": a quoted cell is not closed";
-    return false;
-  }
-  if (rows.empty()) {
-    error = "row 1: the header row (channel,receive,...) is missing";
-    return false;
-  }
+  if (!read_csv_table(csv, "channel,receive,...", rows, error)) return false;
   EditData d = out;
   // Columns by their header; the channel column is needed.
   std::vector<ChannelKey> column;
   int ref_column = -1;
   for (size_t i = 0; i < rows[0].cells.size(); ++i) {
-    const std::string name = trim(rows[0].cells[i]);
+    const std::string spelt = trim(rows[0].cells[i]);
+    std::string name = spelt;
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     const std::string where = "row 1, column " + std::to_string(i + 1);
     if (name == "channel") {
       ref_column = static_cast<int>(i);
@@ -116,8 +54,8 @@ bool import_channel_csv(std::string_view csv, EditData& out, std::string& error,
     }
     const ChannelKey k = channel_key_of(name);
     if (k == ChannelKey::count || !channel_key_used(k, d)) {
-      error = where + ": " + (k == ChannelKey::count ? "unknown column '" + name + "'"
-                                                      : "this model has no " + name + " column");
+      error = where + ": " + (k == ChannelKey::count ? "unknown column '" + spelt + "'"
+                                                      : "this model has no " + spelt + " column");
       return false;
     }
     column.push_back(k);
@@ -126,17 +64,9 @@ bool import_channel_csv(std::string_view csv, EditData& out, std::string& error,
     error = "row 1: the header has no channel column";
     return false;
   }
+  if (!rows_or_allowed(rows, how && how->allow_empty, error)) return false;
 
-  const uint8_t refs[3] = {d.home_channel, d.priority_channel[0], d.priority_channel[1]};
-  const auto group_del = d.group_del;
-  std::vector<bool> group_had(group_max);
-  const int count = channel_count(d.model_type);
-  for (int ch = 0; ch < count; ++ch)
-    if (d.channel[ch].programmed()) group_had[ch / group_size] = true;
-  for (int ch = 0; ch < count; ++ch) clear_channel(ch, d);
-  // Every group empty now, so that a group that gets a channel becomes Add,
-  // as on the channel screen (a decoded file names no group empty).
-  update_channel_bookkeeping(d);
+  const ChannelReplace kept = start_channel_replace(d);
 
   // A channel's receive frequency is stored first, whatever the column order.
   static constexpr ChannelKey order[] = {ChannelKey::receive, ChannelKey::transmit, ChannelKey::decode,
@@ -185,25 +115,7 @@ bool import_channel_csv(std::string_view csv, EditData& out, std::string& error,
     }
   }
 
-  // An empty channel counts in the band of its radio, as a loaded file has it.
-  follow_radio_bands(d);
-  update_channel_bookkeeping(d);
-  for (int g = 0; g < group_max; ++g)
-    if (group_had[g] && d.group_first[g] != ref_none && full_set(d)) d.group_del[g] = group_del[g];
-  uint8_t* fields[3] = {&d.home_channel, &d.priority_channel[0], &d.priority_channel[1]};
-  static const char* names[3] = {"home channel", "priority 1 channel", "priority 2 channel"};
-  for (int i = 0; i < 3; ++i) {
-    if (refs[i] == ref_none) continue;
-    if (d.channel[refs[i]].programmed()) *fields[i] = refs[i];
-    else if (dropped) *dropped += std::string(dropped->empty() ? "" : ", ") + names[i] + " " + channel_ref_text(refs[i], d);
-  }
-  // What the data file will decode to is what the rows say, or nothing is taken.
-  std::string file;
-  if (!checked_file_bytes(d, given, file, error)) {
-    if (dropped) dropped->clear();
-    return false;
-  }
-  if (bytes) *bytes = file;
+  if (!finish_channel_replace(kept, given, d, how, error)) return false;
   out = d;
   return true;
 }

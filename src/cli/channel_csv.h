@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/csv_table.h"
 #include "radio/radio.h"
 
 namespace marlo {
@@ -14,10 +15,9 @@ std::string export_channel_csv(const EditData& d);
 // channels and the groups' Del/Add stay where their channels are still
 // programmed. False with "row N, column NAME (K): what: rule" in error for
 // the first bad cell; d is then unchanged. The rows are taken only when the
-// data file decodes to every cell (checked_file_bytes); *bytes, when given,
-// receives that data file. *dropped tells which channel references were
-// unset because their channel is no longer programmed.
-bool import_channel_csv(std::string_view csv, EditData& d, std::string& error, std::string* dropped = nullptr,
-                        std::string* bytes = nullptr);
+// data file decodes to every cell (checked_file_bytes). how (optional) may
+// allow a file without rows, and receives that data file and the channel
+// references unset because their channel is no longer programmed.
+bool import_channel_csv(std::string_view csv, EditData& d, std::string& error, CsvImport* how = nullptr);
 
 }  // namespace marlo

@@ -82,15 +82,22 @@ CommandHook cli_commands(CliOptions& o) {
     output(s, "FILE", "data file to write (the extension is added when it has none; -: standard output)")->required();
 
     s = sub("export-csv", "Write the channel table of a data file as CSV",
-            "  marlo export-csv FLEET.F14 -o fleet.csv\n");
+            "  marlo export-csv FLEET.F14 -o fleet.csv\n"
+            "  marlo export-csv FLEET.F14 --format chirp -o plan.csv\n");
     data_files(s, "FILE", 1, data_file);
     output(s, "CSV", "CSV file to write (default or -: standard output)");
+    s->add_option("--format", o.format,
+                  "marlo (every channel value, the default) or chirp (the layout channel lists are exchanged in)")
+        ->check(CLI::IsMember({"marlo", "chirp"}))
+        ->type_name("FORMAT");
 
-    s = sub("import-csv", "Replace the channels of a data file with those of a CSV file",
+    s = sub("import-csv",
+            "Replace the channels of a data file with those of a CSV file (either layout, told by its header)",
             "  marlo import-csv fleet.csv FLEET.F14 -o NEW.F14\n"
             "  marlo import-csv - FLEET.F14 < fleet.csv\n");
     data_files(s, "FILES", 2, "the CSV file and the data file (CSV FILE; one may be - for standard input)");
     output(s, "FILE", "write the result here instead of over FILE (-: standard output, the default when FILE is -)");
+    s->add_flag("--allow-empty", o.allow_empty, "take a CSV with a header and no rows (it clears every channel)");
 
     s = sub("read", "Read radios into data files",
             "  marlo read --port /dev/ttyUSB0 -o FLEET\n"

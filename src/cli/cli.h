@@ -28,11 +28,21 @@ struct CliOptions {
   std::string model;                // --model: the same, by the model's name ("Full 160ch UHF")
   std::string trace;                // --trace of read, write, verify: the serial trace file
   std::string script;               // completion: the script, made while the command line was read
+  std::string format = "marlo";     // export-csv: marlo or chirp (the field's exchange layout)
+  bool allow_empty = false;         // import-csv: a header without rows clears every channel
   const Config* config = nullptr;   // COM1/COM2 devices and the trace file
 };
 
 // Adds the subcommands to the command line; what the user gave lands in o.
 CommandHook cli_commands(CliOptions& o);
+
+// The names of the subcommands.
+std::vector<std::string> cli_command_names();
+
+// For a first argument within two edits of a command (and not the access
+// code) the message "marlo: 'exprot' is not a command; did you mean
+// 'export'?"; "" for any other first word, which stays the access code.
+std::string misspelt_command(const std::vector<std::string>& args, const std::string& access_code);
 
 // Runs the subcommand in o.command.
 int cli_run(const CliOptions& o);

@@ -54,6 +54,14 @@ bool data_output_path(const std::string& given, const EditData& d, std::string& 
 // after the message.
 bool read_input(const std::string& path, std::string& text);
 
+// After an export: exit_done when the exported text, read back into `back`
+// (taken false when that failed, with the reason in error) as the data file
+// `again`, gives the data file of `set` again; else a warning on stderr
+// naming the first value lost and the differing bytes, and exit_differ. form
+// names the text ("the text"), command what reads it ("import").
+int held_exactly(const std::string& file, const RadioSet& set, bool taken, const EditData& back,
+                 const std::string& again, const std::string& error, const char* form, const char* command);
+
 // Extensions equal but for case.
 bool same_ext(const std::string& a, const std::string& b);
 

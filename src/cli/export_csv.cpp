@@ -1,5 +1,6 @@
-// marlo export-csv FILE [-o CSV]: the channel table as CSV.
+// marlo export-csv FILE [-o CSV] [--format chirp]: the channel table as CSV.
 #include "cli/channel_csv.h"
+#include "cli/chirp_csv.h"
 #include "cli/cli_common.h"
 
 namespace marlo {
@@ -7,7 +8,20 @@ namespace marlo {
 int cli_export_csv(const CliOptions& o) {
   RadioSet set;
   if (!load_or_complain(o, o.inputs.at(0), set)) return exit_bad_input;
-  return write_output(o, o.output, export_channel_csv(set.data), OutputKind::file_text) ? exit_done : exit_bad_input;
+  if (o.format != "chirp")
+    return write_output(o, o.output, export_channel_csv(set.data), OutputKind::file_text) ? exit_done : exit_bad_input;
+  // The layout keeps no option signalling or scrambler: an import onto the
+  // same file keeps them, and must give the file back.
+  const std::string csv = export_chirp_csv(set.data);
+  EditData back = set.data;
+  CsvImport how;
+  how.allow_empty = true;
+  how.check_decoded = false;  // the bytes are compared with the file's below
+  std::string error;
+  const bool taken = import_chirp_csv(csv, back, error, &how);
+  if (!write_output(o, o.output, csv, OutputKind::file_text)) return exit_bad_input;
+  return held_exactly(input_name(o.inputs[0]), set, taken, back, how.bytes, error, "the CSV",
+                      "import-csv onto the file");
 }
 
 }  // namespace marlo

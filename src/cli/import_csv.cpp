@@ -1,18 +1,23 @@
 // marlo import-csv CSV FILE [-o OUT]: the channels of FILE replaced by the
-// rows of CSV; the file is written only when every cell was taken.
+// rows of CSV, in either layout (the header tells which); the file is
+// written only when every cell was taken.
 #include "cli/channel_csv.h"
+#include "cli/chirp_csv.h"
 #include "cli/cli_common.h"
-#include "platform/cli_host.h"
 
 namespace marlo {
 
 int cli_import_csv(const CliOptions& o) {
   const std::string &csv_path = o.inputs.at(0), &file = o.inputs.at(1);
   if (csv_path == "-" && file == "-") return bad_input("import-csv", "only one of CSV and FILE can be - (standard input)");
-  std::string csv, error, dropped, bytes;
+  std::string csv, error;
   RadioSet set;
   if (!read_input(csv_path, csv) || !load_or_complain(o, file, set)) return exit_bad_input;
-  if (!import_channel_csv(csv, set.data, error, &dropped, &bytes)) return bad_input(input_name(csv_path), error);
+  CsvImport how;
+  how.allow_empty = o.allow_empty;
+  const bool taken = is_chirp_csv(csv) ? import_chirp_csv(csv, set.data, error, &how)
+                                       : import_channel_csv(csv, set.data, error, &how);
+  if (!taken) return bad_input(input_name(csv_path), error);
   // A set read from standard input goes to standard output unless -o names a file.
   std::string out = o.output.empty() ? file : o.output;
   if (out != file && !data_output_path(o.output, set.data, out)) return exit_bad_input;
@@ -21,8 +26,10 @@ int cli_import_csv(const CliOptions& o) {
   if (out != "-" && !same_ext(extension_of(out), right))
     return bad_input(out, "wrong extension: the set's data files end in " + right);
   // The bytes the import decoded and compared with the rows, and no others.
-  if (!write_output(o, out, bytes, OutputKind::data_file)) return exit_bad_input;
-  if (!dropped.empty()) say("marlo: " + output_name(out) + ": no longer set, their channels are gone: " + dropped + "\n");
+  if (!write_output(o, out, how.bytes, OutputKind::data_file)) return exit_bad_input;
+  for (const std::string& w : how.warnings) say("marlo: " + input_name(csv_path) + ": warning: " + w + "\n");
+  if (!how.dropped.empty())
+    say("marlo: " + output_name(out) + ": no longer set, their channels are gone: " + how.dropped + "\n");
   return exit_done;
 }
 

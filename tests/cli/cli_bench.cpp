@@ -1,6 +1,7 @@
-// The subcommands as whole processes: info, diff, export and import of a
-// Full 160ch set; read and write against the simulator pacing its bytes at
-// 4800 baud, against the line time; four radios written at once against one.
+// The subcommands as whole processes: info, diff, export, import and both
+// CSV layouts each way of a Full 160ch set with every channel programmed;
+// read and write against the simulator pacing its bytes at 4800 baud,
+// against the line time; four radios written at once against one.
 #include <sys/resource.h>
 #include <cstdlib>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 
 #include "cli_support.h"
@@ -47,10 +49,19 @@ int main(int argc, char** argv) {
   EditData a = random_set(MODEL_FULL_160, 7), b = random_set(MODEL_FULL_160, 8);
   a.radio_band = b.radio_band = {0, 0};
   a = random_set(MODEL_FULL_160, 7);
+  // Every one of the 160 channels programmed, as a fleet's set is.
+  for (int ch = 0, from = 0; ch < channel_max; ++ch)
+    if (!a.channel[ch].programmed()) {
+      while (!a.channel[from].programmed()) ++from;
+      a.channel[ch] = a.channel[from];
+    }
+  update_channel_bookkeeping(a);
   std::string ext = model_extension(MODEL_FULL_160, a.radio_band[0]);
   std::ofstream(p("A") + ext, std::ios::binary) << file_bytes(a);
   std::ofstream(p("B") + ext, std::ios::binary) << file_bytes(a);
   run_marlo({"export", p("A") + ext, "-o", p("a.toml")});
+  run_marlo({"export-csv", p("A") + ext, "-o", p("a.csv")});
+  run_marlo({"export-csv", p("A") + ext, "--format", "chirp", "-o", p("c.csv")});
 
   struct Case {
     const char* name;
@@ -60,7 +71,12 @@ int main(int argc, char** argv) {
       {"diff", {"diff", p("A") + ext, p("B") + ext}},
       {"export", {"export", p("A") + ext, "-o", p("x.toml")}},
       {"import", {"import", p("a.toml"), "-o", p("C") + ext}},
+      {"export-csv", {"export-csv", p("A") + ext, "-o", p("x.csv")}},
+      {"export-csv --format chirp", {"export-csv", p("A") + ext, "--format", "chirp", "-o", p("x.csv")}},
+      {"import-csv", {"import-csv", p("a.csv"), p("A") + ext, "-o", p("C") + ext}},
+      {"import-csv (chirp)", {"import-csv", p("c.csv"), p("A") + ext, "-o", p("C") + ext}},
   };
+  std::map<std::string, double> mean;
   int failures = 0;
   for (const Case& c : cases) {
     double total = 0, worst = 0;
@@ -74,9 +90,16 @@ int main(int argc, char** argv) {
     }
     // Elapsed time includes writing the output to the disk (flushed before
     // the rename); the processor time is the program's own work.
-    std::printf("%-7s Full 160ch  mean %6.2f ms  worst %6.2f ms  cpu %5.2f ms  (%d runs)%s\n", c.name,
+    std::printf("%-26s Full 160ch  mean %6.2f ms  worst %6.2f ms  cpu %5.2f ms  (%d runs)%s\n", c.name,
                 1000 * total / rounds, 1000 * worst, 1000 * (child_cpu() - cpu0) / rounds, rounds,
                 total / rounds < 0.020 ? "" : "  OVER 20 ms");
+    mean[c.name] = total / rounds;
+  }
+  // The exchange layout against the program's own CSV, both of every channel.
+  for (const auto& [chirp, own] : {std::pair{"export-csv --format chirp", "export-csv"},
+                                   std::pair{"import-csv (chirp)", "import-csv"}}) {
+    const double ratio = mean[chirp] / mean[own];
+    std::printf("%-26s %.2f x %s%s\n", chirp, ratio, own, ratio <= 2 ? "" : "  OVER 2 x");
   }
 
   // The radio link at the line rate.

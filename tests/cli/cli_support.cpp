@@ -199,6 +199,14 @@ Ran run_marlo(const std::vector<std::string>& args, const std::string* input, in
   return run_program(all, input, terminal);
 }
 
+std::string first_difference(const std::string& a, const std::string& b) {
+  if (a == b) return {};
+  size_t i = 0;
+  while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+  return "sizes " + std::to_string(a.size()) + "/" + std::to_string(b.size()) + ", first difference at byte " +
+         std::to_string(i);
+}
+
 std::string file_bytes(const EditData& d) {
   MemImage img{};
   encode_image(d, img);

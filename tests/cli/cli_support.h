@@ -61,6 +61,9 @@ class MarloRun {
 // A random set of a model type, built by the rules the screens apply.
 EditData random_set(int model_type, unsigned seed);
 
+// "" when equal, else where two data files first differ.
+std::string first_difference(const std::string& a, const std::string& b);
+
 // The data file of a set.
 std::string file_bytes(const EditData& d);
 

@@ -28,14 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// "" when equal, else where two data files first differ.
-std::string first_difference(const std::string& a, const std::string& b) {
-  if (a == b) return {};
-  size_t i = 0;
-  while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
-  return "sizes " + std::to_string(a.size()) + "/" + std::to_string(b.size()) + ", first difference at byte " +
-         std::to_string(i);
-}
 
 class Cli : public ::testing::Test {
  protected:

@@ -1,10 +1,11 @@
-// Any bytes as the text form of a set or as a channel table in CSV: an
-// import either takes the text or names the first bad value and leaves the
-// set as it was; a set it took exports to a text that imports to the same
-// set.
+// Any bytes as the text form of a set or as a channel table in CSV (the
+// program's own layout or the field's exchange layout): an import either
+// takes the text or names the first bad value and leaves the set as it was;
+// a set it took exports to a text that imports to the same set.
 #include <string>
 
 #include "cli/channel_csv.h"
+#include "cli/chirp_csv.h"
 #include "cli/set_file.h"
 #include "cli/set_text.h"
 #include "fuzz/fuzz_support.h"
@@ -14,22 +15,30 @@ using namespace marlo;
 
 FUZZ_TARGET(import) {
   fuzz::Input in(data, size);
-  const bool csv = in.byte() & 1;
+  // 0 the text form, 1 the channel CSV, 3 the exchange CSV.
+  const int kind = in.byte() & 3;
   const std::string text = in.rest();
+  auto take = [kind](const std::string& t, EditData& d, std::string& error) {
+    if (kind == 3) return import_chirp_csv(t, d, error);
+    return kind & 1 ? import_channel_csv(t, d, error) : import_set_text(t, d, error);
+  };
+  auto give = [kind](const EditData& d) {
+    if (kind == 3) return export_chirp_csv(d);
+    return kind & 1 ? export_channel_csv(d) : export_set_text(d);
+  };
   const EditData start = fresh_edit_data();
   EditData d = start;
   std::string error;
-  const bool ok = csv ? import_channel_csv(text, d, error) : import_set_text(text, d, error);
-  if (!ok) {
+  if (!take(text, d, error)) {
     FUZZ_CHECK(!error.empty());
     FUZZ_CHECK(d == start);
     return 0;
   }
-  const std::string out = csv ? export_channel_csv(d) : export_set_text(d);
+  const std::string out = give(d);
   EditData again = start;
   std::string error2;
-  FUZZ_CHECK(csv ? import_channel_csv(out, again, error2) : import_set_text(out, again, error2));
+  FUZZ_CHECK(take(out, again, error2));
   FUZZ_CHECK(error2.empty());
-  FUZZ_CHECK((csv ? export_channel_csv(again) : export_set_text(again)) == out);
+  FUZZ_CHECK(give(again) == out);
   return 0;
 }
