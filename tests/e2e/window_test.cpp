@@ -254,7 +254,10 @@ class WindowTest : public ::testing::Test {
     return poll_until([&] { return !program_->running(); });
   }
 
-  std::string text() { return pixels_->grab() ? pixels_->text() : std::string("(the window cannot be read)"); }
+  std::string text() {
+    if (!pixels_) return "(no window)";
+    return pixels_->grab() ? pixels_->text() : std::string("(the window cannot be read)");
+  }
   bool wait_for(const std::string& utf8) {
     return poll_until([&] { return text().find(utf8) != std::string::npos; });
   }
@@ -272,7 +275,12 @@ class WindowTest : public ::testing::Test {
     return diff;
   }
   void keys(const std::string& k) { x_->xdotool("key --delay 20 " + k); }
-  std::string log() { return read_file(f_.work / "marlo.log"); }
+  std::string log() {
+    std::string out = read_file(f_.work / "marlo.log");
+    if (program_ && !program_->running() && program_->status() >= 0)
+      out += "(the program ended with status " + std::to_string(program_->status()) + ")\n";
+    return out;
+  }
 
   Fresh f_;
   std::unique_ptr<XServer> x_;

@@ -129,6 +129,16 @@ class XServer {
     }
     number.pop_back();
     display_ = ":" + number;
+    // The server has named its display; a client is let in only once it
+    // answers, which under load can come a little later.
+    if (!poll_until([&] {
+          int status = -1;
+          xdotool("getdisplaygeometry", &status);
+          return status == 0;
+        })) {
+      why_ = "the display server " + display_ + " answers no client: " + read_file(f.work / "xvfb.log");
+      display_.clear();
+    }
   }
 
   const std::string& display() const { return display_; }

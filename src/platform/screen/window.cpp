@@ -193,11 +193,19 @@ bool SdlWindow::open(const Config& cfg, std::string& error, int& status) {
   // without a window anyone sees (SDL_VIDEODRIVER still chooses another).
   const bool have_x = x && *x, have_wayland = wl && *wl;
   SDL_SetHint(SDL_HINT_VIDEODRIVER, have_x && have_wayland ? "x11,wayland" : have_x ? "x11" : "wayland");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  // A display server that is busy can turn a connection away once; a few
+  // more tries over a second tell that from one that is not there.
+  bool video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  for (int attempt = 0; !video && attempt < 5; ++attempt) {
+    SDL_Delay(200);
+    video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  }
+  if (!video) {
     status = 2;
     error = "marlo: no display for --window: cannot open";
     if (have_x) error += std::string(" DISPLAY=") + x;
     if (have_wayland) error += std::string(have_x ? " nor" : "") + " WAYLAND_DISPLAY=" + wl;
+    if (*SDL_GetError()) error += std::string(" (") + SDL_GetError() + ")";
     return false;
   }
   video_up_ = true;
