@@ -52,11 +52,6 @@ long long stored_hz(const EditData& d, int ch, FreqSide side) {
   return t.empty() ? -1 : hz_of(decimal_value(t));
 }
 
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
 // A tone word as the layout sees it: a CTCSS tone ("88.5") or a DCS code
 // ("023") with its polarity.
 struct ToneSide {

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "cli/cli_common.h"
+#include "cli/set_values.h"
 #include "platform/drives.h"
 #include "print/print_out.h"
 #include "print/report.h"
@@ -16,8 +17,7 @@ namespace {
 // longer name keeps at most 8 characters before its extension, as the
 // program cuts a name when the model changes.
 std::string loaded_name(const std::string& path) {
-  std::string name = path.substr(path.find_last_of('/') + 1);
-  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string name = upper(path.substr(path.find_last_of('/') + 1));
   if (valid_83_name(name)) return name;
   const std::string ext = extension_of(name);
   return name.substr(0, std::min<size_t>(8, name.size() - ext.size())) + ext.substr(0, 4);

@@ -35,11 +35,6 @@ std::string decimal_digits(std::string_view text) {
   return negative && out != "0" ? "-" + out : out;
 }
 
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
 // A tone as the kind and the number or code it names: "SX 67.0" and " 67.0"
 // are both "SX 67", "NSX 023N" and "D023N" both "NSX 023N".
 std::string tone_words(std::string_view text) {

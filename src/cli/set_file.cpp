@@ -33,11 +33,6 @@ std::string extension_of(const std::string& path) {
 
 namespace {
 
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
 std::string model_words(int type, int band) {
   std::string name = model_name_text(type);
   while (!name.empty() && name.back() == ' ') name.pop_back();

@@ -15,12 +15,6 @@ namespace {
 constexpr const char* key_names[] = {"name",     "receive", "transmit",          "decode",    "encode",
                                      "wide_narrow", "scan", "option_signalling", "scrambler", "scramble_code"};
 
-std::string upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return u;
-}
-
 const char* yes_no(int v) { return v ? "Yes" : "No"; }
 
 // The band range of radio r as the Model menu shows it, without the padding.
@@ -249,6 +243,11 @@ std::string trim(std::string_view s) {
   if (b == std::string_view::npos) return {};
   size_t e = s.find_last_not_of(" \t\r\n");
   return std::string(s.substr(b, e - b + 1));
+}
+
+std::string upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
 }
 
 bool same_text(std::string_view a, std::string_view b) {

@@ -51,6 +51,8 @@ Refusal read_tone_value(std::string_view text, uint16_t& word);
 // ---- small shared readers ---------------------------------------------------
 
 std::string trim(std::string_view s);
+// The text with its letters in upper case.
+std::string upper(std::string s);
 // Equal, ignoring case and runs of blanks.
 bool same_text(std::string_view a, std::string_view b);
 // A whole decimal number (nothing else in the text); false when it is not one.
