@@ -8,7 +8,7 @@
 #include "console/crit.h"
 #include "files/setup.h"
 #include "files/setup_dialogs.h"
-#include "platform/config.h"
+#include "platform/process/config.h"
 #include "radio/radio.h"
 #include "screen/screen.h"
 #include "ui/window.h"

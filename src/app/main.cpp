@@ -6,10 +6,10 @@
 #include "app/app.h"
 #include "app/recovery.h"
 #include "cli/cli.h"
-#include "cli/printable.h"
-#include "platform/config.h"
-#include "platform/drives.h"
-#include "platform/options.h"
+#include "exchange/printable.h"
+#include "platform/process/config.h"
+#include "platform/host/drives.h"
+#include "platform/process/options.h"
 #include "platform/terminal.h"
 
 int main(int argc, char** argv) {

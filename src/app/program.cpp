@@ -9,7 +9,7 @@
 #include "link/protocol.h"
 #include "link/transfer_backup.h"
 #include "memmap/memmap.h"
-#include "platform/config.h"
+#include "platform/process/config.h"
 #include "radio/radio.h"
 #include "screen/screen.h"
 #include "ui/help_line.h"

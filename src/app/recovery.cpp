@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/recovery.h"
+#include "platform/host/recovery.h"
 #include "radio/radio.h"
 
 namespace marlo {

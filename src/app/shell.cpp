@@ -3,7 +3,7 @@
 #include "app/app.h"
 #include "console/console.h"
 #include "files/setup.h"
-#include "platform/host.h"
+#include "platform/process/host.h"
 #include "platform/platform.h"
 #include "screen/screen.h"
 #include "ui/help_line.h"

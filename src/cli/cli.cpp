@@ -6,9 +6,9 @@
 
 #include "cli/cli_common.h"
 #include "cli/completion.h"
-#include "cli/printable.h"
-#include "platform/cli_host.h"
-#include "platform/config.h"
+#include "exchange/printable.h"
+#include "platform/host/cli_host.h"
+#include "platform/process/config.h"
 
 namespace marlo {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/options.h"
+#include "platform/process/options.h"
 
 namespace marlo {
 

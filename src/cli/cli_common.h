@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cli/cli.h"
-#include "cli/set_file.h"
+#include "exchange/set_file.h"
 
 namespace marlo {
 

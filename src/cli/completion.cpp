@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "cli/cli_common.h"
-#include "cli/set_file.h"
-#include "platform/cli_host.h"
+#include "exchange/set_file.h"
+#include "platform/host/cli_host.h"
 
 namespace marlo {
 

@@ -2,9 +2,9 @@
 #include <algorithm>
 
 #include "cli/cli_common.h"
-#include "cli/json_values.h"
-#include "cli/set_text.h"
-#include "platform/cli_host.h"
+#include "exchange/json_values.h"
+#include "exchange/set_text.h"
+#include "platform/host/cli_host.h"
 
 namespace marlo {
 

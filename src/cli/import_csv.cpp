@@ -1,8 +1,8 @@
 // marlo import-csv CSV FILE [-o OUT]: the channels of FILE replaced by the
 // rows of CSV, in either layout (the header tells which); the file is
 // written only when every cell was taken.
-#include "cli/channel_csv.h"
-#include "cli/chirp_csv.h"
+#include "exchange/channel_csv.h"
+#include "exchange/chirp_csv.h"
 #include "cli/cli_common.h"
 
 namespace marlo {

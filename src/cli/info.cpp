@@ -2,10 +2,10 @@
 #include <cstdio>
 
 #include "cli/cli_common.h"
-#include "cli/json.h"
-#include "cli/set_text.h"
-#include "cli/set_values.h"
-#include "platform/cli_host.h"
+#include "exchange/json.h"
+#include "exchange/set_text.h"
+#include "exchange/set_values.h"
+#include "platform/host/cli_host.h"
 
 namespace marlo {
 

@@ -5,7 +5,7 @@
 #include <cctype>
 
 #include "cli/cli.h"
-#include "cli/printable.h"
+#include "exchange/printable.h"
 
 namespace marlo {
 

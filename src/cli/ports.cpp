@@ -2,9 +2,9 @@
 #include <cerrno>
 
 #include "cli/cli_common.h"
-#include "cli/json.h"
-#include "platform/cli_host.h"
-#include "platform/ports.h"
+#include "exchange/json.h"
+#include "platform/host/cli_host.h"
+#include "platform/serial/ports.h"
 
 namespace marlo {
 

@@ -3,7 +3,7 @@
 
 #include "cli/cli_common.h"
 #include "cli/transfer.h"
-#include "platform/cli_host.h"
+#include "platform/host/cli_host.h"
 
 namespace marlo {
 

@@ -4,8 +4,8 @@
 #include <cctype>
 
 #include "cli/cli_common.h"
-#include "cli/set_values.h"
-#include "platform/drives.h"
+#include "exchange/set_values.h"
+#include "platform/host/drives.h"
 #include "print/print_out.h"
 #include "print/report.h"
 

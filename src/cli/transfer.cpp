@@ -8,12 +8,12 @@
 #include <thread>
 
 #include "cli/cli_common.h"
-#include "cli/json_values.h"
-#include "cli/printable.h"
-#include "cli/set_values.h"
+#include "exchange/json_values.h"
+#include "exchange/printable.h"
+#include "exchange/set_values.h"
 #include "link/transfer_backup.h"
-#include "platform/cli_host.h"
-#include "platform/config.h"
+#include "platform/host/cli_host.h"
+#include "platform/process/config.h"
 #include "radio/image_map.h"
 
 namespace marlo {

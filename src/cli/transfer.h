@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "cli/cli.h"
-#include "cli/set_file.h"
-#include "cli/set_text.h"
+#include "exchange/set_file.h"
+#include "exchange/set_text.h"
 #include "link/protocol.h"
 
 namespace marlo {

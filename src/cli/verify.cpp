@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "cli/cli_common.h"
-#include "cli/set_text.h"
+#include "exchange/set_text.h"
 #include "cli/transfer.h"
 
 namespace marlo {

@@ -1,7 +1,7 @@
 #include "console/crit.h"
 
 #include "console/console.h"
-#include "platform/crit_entry.h"
+#include "platform/host/crit_entry.h"
 
 namespace marlo {
 

@@ -5,7 +5,7 @@
 #include <deque>
 
 #include "console/console.h"
-#include "platform/keymap.h"
+#include "platform/keys/keymap.h"
 #include "platform/platform.h"
 #include "screen/screen.h"
 

@@ -1,7 +1,7 @@
 // Cursor, bell, printer status, the input buffer's length and the tick counter.
 #include "console/console.h"
 #include "platform/platform.h"
-#include "platform/printer.h"
+#include "platform/printer/printer.h"
 
 namespace marlo {
 

@@ -1,12 +1,12 @@
 // The channel table as CSV (RFC 4180: cells with a comma, a quote, a line
 // break or blanks at either end are quoted; a quote inside is doubled).
-#include "cli/channel_csv.h"
+#include "exchange/channel_csv.h"
 
 #include <cctype>
 #include <vector>
 
-#include "cli/csv_table.h"
-#include "cli/set_values.h"
+#include "exchange/csv_table.h"
+#include "exchange/set_values.h"
 
 namespace marlo {
 

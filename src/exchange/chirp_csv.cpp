@@ -1,14 +1,14 @@
 // The field's channel exchange CSV. Frequencies are held as whole hertz
 // while they are worked on, so an offset added to a receive frequency gives
 // exactly the transmit frequency the file means.
-#include "cli/chirp_csv.h"
+#include "exchange/chirp_csv.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "cli/printable.h"
-#include "cli/set_values.h"
+#include "exchange/printable.h"
+#include "exchange/set_values.h"
 
 namespace marlo {
 

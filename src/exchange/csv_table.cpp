@@ -1,10 +1,10 @@
 // The CSV text of the channel layouts and the replacement of a set's channels.
-#include "cli/csv_table.h"
+#include "exchange/csv_table.h"
 
 #include <cctype>
 
-#include "cli/set_file.h"
-#include "cli/set_values.h"
+#include "exchange/set_file.h"
+#include "exchange/set_values.h"
 
 namespace marlo {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/set_check.h"
+#include "exchange/set_check.h"
 #include "radio/radio.h"
 
 namespace marlo {

@@ -1,4 +1,4 @@
-#include "cli/json_values.h"
+#include "exchange/json_values.h"
 
 namespace marlo {
 

@@ -3,9 +3,9 @@
 // same records make their text lines, so the two never say different things.
 #include <vector>
 
-#include "cli/json.h"
-#include "cli/set_file.h"
-#include "cli/set_text.h"
+#include "exchange/json.h"
+#include "exchange/set_file.h"
+#include "exchange/set_text.h"
 
 namespace marlo {
 

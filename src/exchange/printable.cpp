@@ -1,4 +1,4 @@
-#include "cli/printable.h"
+#include "exchange/printable.h"
 
 namespace marlo {
 

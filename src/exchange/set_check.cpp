@@ -1,13 +1,13 @@
 // Decoding the bytes an import is about to write, and comparing what they
 // hold with what the input asked for.
-#include "cli/set_check.h"
+#include "exchange/set_check.h"
 
 #include <cctype>
 #include <unordered_map>
 
-#include "cli/set_file.h"
-#include "cli/set_text.h"
-#include "cli/set_values.h"
+#include "exchange/set_file.h"
+#include "exchange/set_text.h"
+#include "exchange/set_values.h"
 #include "radio/settings_text.h"
 
 namespace marlo {

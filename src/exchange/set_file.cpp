@@ -1,12 +1,12 @@
 // Loading and building data files for the subcommands.
-#include "cli/set_file.h"
+#include "exchange/set_file.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 
-#include "cli/set_values.h"
-#include "platform/cli_host.h"
+#include "exchange/set_values.h"
+#include "platform/host/cli_host.h"
 #include "radio/image_map.h"
 
 namespace marlo {

@@ -1,6 +1,6 @@
 // The text form of a radio set: written by hand in the order of the screens,
 // read with toml++, which keeps the line of every value for the messages.
-#include "cli/set_text.h"
+#include "exchange/set_text.h"
 
 #include <toml++/toml.h>
 
@@ -12,9 +12,9 @@
 #include <map>
 #include <unordered_map>
 
-#include "cli/set_check.h"
-#include "cli/set_file.h"
-#include "cli/set_values.h"
+#include "exchange/set_check.h"
+#include "exchange/set_file.h"
+#include "exchange/set_values.h"
 #include "platform/cp437.h"
 #include "radio/settings_text.h"
 

@@ -10,7 +10,7 @@
 #include "console/crit.h"
 #include "files/path_input.h"
 #include "files/setup.h"
-#include "platform/drives.h"
+#include "platform/host/drives.h"
 #include "radio/radio.h"
 #include "screen/screen.h"
 #include "ui/field.h"

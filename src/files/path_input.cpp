@@ -6,8 +6,8 @@
 
 #include "console/console.h"
 #include "console/crit.h"
-#include "platform/config.h"
-#include "platform/host.h"
+#include "platform/process/config.h"
+#include "platform/process/host.h"
 #include "screen/screen.h"
 #include "ui/field.h"
 #include "ui/help_line.h"

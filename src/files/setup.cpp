@@ -4,9 +4,9 @@
 
 #include "console/console.h"
 #include "console/crit.h"
-#include "platform/config.h"
-#include "platform/hostfile.h"
-#include "platform/serial.h"
+#include "platform/process/config.h"
+#include "platform/host/hostfile.h"
+#include "platform/serial/serial.h"
 #include "radio/radio.h"
 #include "screen/screen.h"
 #include "ui/msg.h"

@@ -8,7 +8,7 @@
 #include "files/data_files.h"
 #include "files/path_input.h"
 #include "files/setup.h"
-#include "platform/drives.h"
+#include "platform/host/drives.h"
 #include "screen/screen.h"
 #include "ui/help_line.h"
 #include "ui/kept_screen.h"

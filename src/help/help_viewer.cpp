@@ -8,7 +8,7 @@
 #include "console/console.h"
 #include "console/crit.h"
 #include "files/setup.h"
-#include "platform/drives.h"
+#include "platform/host/drives.h"
 #include "print/print_out.h"
 #include "screen/screen.h"
 #include "ui/help_line.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/config.h"
+#include "platform/process/config.h"
 #include "platform/platform.h"
-#include "platform/trace.h"
+#include "platform/serial/trace.h"
 
 namespace marlo {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "platform/backup.h"
-#include "platform/trace.h"
+#include "platform/host/backup.h"
+#include "platform/serial/trace.h"
 #include "radio/radio.h"
 
 namespace marlo {

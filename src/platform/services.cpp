@@ -11,7 +11,7 @@ Services& sys() {
 
 }  // namespace marlo
 
-#include "platform/config.h"
+#include "platform/process/config.h"
 
 namespace marlo {
 Config& config() {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/config.h"
+#include "platform/process/config.h"
 #include "platform/platform.h"
 
 namespace marlo {

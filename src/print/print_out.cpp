@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "console/console.h"
-#include "platform/printer.h"
+#include "platform/printer/printer.h"
 #include "screen/screen.h"
 #include "ui/help_line.h"
 #include "ui/kept_screen.h"

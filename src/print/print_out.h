@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/date_time.h"
+#include "platform/process/date_time.h"
 
 namespace marlo {
 

@@ -8,7 +8,7 @@
 
 #include "app/app.h"
 #include "console/console.h"
-#include "platform/config.h"
+#include "platform/process/config.h"
 #include "screen/screen.h"
 
 namespace marlo::test {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app_fixture.h"
-#include "platform/config.h"
+#include "platform/process/config.h"
 
 namespace marlo::test {
 namespace {

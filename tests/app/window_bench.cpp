@@ -27,8 +27,8 @@
 
 #include "app/app.h"
 #include "console/console.h"
-#include "platform/config.h"
-#include "platform/drives.h"
+#include "platform/process/config.h"
+#include "platform/host/drives.h"
 #include "platform/terminal.h"
 #include "radio/radio.h"
 #include "screen/screen.h"

@@ -6,7 +6,7 @@
 
 #include "app/app_fixture.h"
 #include "channels/channel_ops.h"
-#include "drives/temp_drive.h"
+#include "platform/host/temp_drive.h"
 #include "radio/radio.h"
 
 namespace marlo::test {

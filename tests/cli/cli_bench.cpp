@@ -15,7 +15,7 @@
 
 #include "cli_support.h"
 #include "link/link_support.h"
-#include "platform/serial.h"
+#include "platform/serial/serial.h"
 
 namespace {
 

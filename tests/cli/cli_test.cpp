@@ -14,13 +14,13 @@
 #include <regex>
 
 #include "cli/cli.h"
-#include "cli/set_file.h"
+#include "exchange/set_file.h"
 #include "cli_support.h"
 #include "link/link_support.h"
-#include "platform/config.h"
+#include "platform/process/config.h"
 #include "platform/cp437.h"
-#include "platform/options.h"
-#include "platform/ports.h"
+#include "platform/process/options.h"
+#include "platform/serial/ports.h"
 #include "radio/image_map.h"
 
 namespace marlo::test {

@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "cli/json.h"
+#include "exchange/json.h"
 #include "cli/transfer.h"
 #include "cli_support.h"
 #include "link/link_support.h"

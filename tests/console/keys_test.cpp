@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "console/fixture.h"
-#include "platform/keymap.h"
+#include "platform/keys/keymap.h"
 
 namespace marlo {
 namespace {

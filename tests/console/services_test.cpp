@@ -2,7 +2,7 @@
 
 #include "console/crit.h"
 #include "console/fixture.h"
-#include "platform/crit_entry.h"
+#include "platform/host/crit_entry.h"
 
 namespace marlo {
 namespace {

@@ -13,7 +13,7 @@
 #include "app/app.h"
 #include "console/console.h"
 #include "e2e/x_harness.h"
-#include "platform/config.h"
+#include "platform/process/config.h"
 #include "platform/cp437.h"
 #include "platform/screen/font.h"
 #include "platform/screen/headless.h"

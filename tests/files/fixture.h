@@ -10,7 +10,7 @@
 
 #include "console/console.h"
 #include "console/crit.h"
-#include "drives/temp_drive.h"
+#include "platform/host/temp_drive.h"
 #include "files/setup.h"
 #include "platform/screen/headless.h"
 #include "radio/radio.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "files/fixture.h"
-#include "platform/config.h"
+#include "platform/process/config.h"
 
 namespace marlo {
 namespace {

@@ -6,9 +6,9 @@
 
 #include "fuzz/fuzz_support.h"
 #include "fuzz/fuzz_target.h"
-#include "platform/config.h"
-#include "platform/options.h"
-#include "platform/printer.h"
+#include "platform/process/config.h"
+#include "platform/process/options.h"
+#include "platform/printer/printer.h"
 
 using namespace marlo;
 

@@ -9,7 +9,7 @@
 #include "files/setup.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/fuzz_target.h"
-#include "platform/drives.h"
+#include "platform/host/drives.h"
 #include "radio/radio.h"
 
 using namespace marlo;

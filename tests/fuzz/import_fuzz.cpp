@@ -4,10 +4,10 @@
 // a set it took exports to a text that imports to the same set.
 #include <string>
 
-#include "cli/channel_csv.h"
-#include "cli/chirp_csv.h"
-#include "cli/set_file.h"
-#include "cli/set_text.h"
+#include "exchange/channel_csv.h"
+#include "exchange/chirp_csv.h"
+#include "exchange/set_file.h"
+#include "exchange/set_text.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/fuzz_target.h"
 

@@ -9,7 +9,7 @@
 #include "console/console.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/fuzz_target.h"
-#include "platform/keydecoder.h"
+#include "platform/keys/keydecoder.h"
 #include "platform/platform.h"
 #include "screen/screen.h"
 

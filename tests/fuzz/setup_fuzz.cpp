@@ -10,7 +10,7 @@
 #include "files/setup.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/fuzz_target.h"
-#include "platform/config.h"
+#include "platform/process/config.h"
 #include "screen/screen.h"
 
 using namespace marlo;

@@ -10,7 +10,7 @@
 #include "console/console.h"
 #include "files/setup.h"
 #include "help/help_viewer.h"
-#include "platform/drives.h"
+#include "platform/host/drives.h"
 #include "platform/screen/headless.h"
 #include "screen/screen.h"
 

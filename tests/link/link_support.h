@@ -12,7 +12,7 @@
 
 #include "link/serial_line.h"
 #include "platform/screen/headless.h"
-#include "platform/serial.h"
+#include "platform/serial/serial.h"
 
 namespace marlo::test {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/screen/headless.h"
-#include "platform/serial.h"
+#include "platform/serial/serial.h"
 
 namespace marlo::test {
 

@@ -9,7 +9,7 @@
 
 #include "link_support.h"
 #include "platform/terminal.h"
-#include "platform/config.h"
+#include "platform/process/config.h"
 #include "script_port.h"
 
 namespace marlo {

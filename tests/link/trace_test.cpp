@@ -5,7 +5,7 @@
 
 #include "link/protocol.h"
 #include "link_support.h"
-#include "platform/trace.h"
+#include "platform/serial/trace.h"
 #include "script_port.h"
 
 namespace marlo {

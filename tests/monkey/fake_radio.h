@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/screen/headless.h"
-#include "platform/serial.h"
+#include "platform/serial/serial.h"
 #include "radio/radio.h"
 
 namespace marlo::monkey {

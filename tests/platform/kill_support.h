@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/hostfile.h"
+#include "platform/host/hostfile.h"
 
 namespace marlo::test {
 

@@ -8,10 +8,10 @@
 
 #include "console/console.h"
 #include "console/crit.h"
-#include "drives/temp_drive.h"
+#include "platform/host/temp_drive.h"
 #include "files/setup.h"
-#include "platform/config.h"
-#include "platform/date_time.h"
+#include "platform/process/config.h"
+#include "platform/process/date_time.h"
 #include "platform/screen/headless.h"
 #include "radio/radio.h"
 #include "screen/screen.h"

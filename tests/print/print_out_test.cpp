@@ -8,7 +8,7 @@
 #include <string>
 
 #include "print/print_fixture.h"
-#include "platform/keymap.h"
+#include "platform/keys/keymap.h"
 #include "platform/process_watch.h"
 #include "print/print_out.h"
 

@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "link/link_support.h"
-#include "platform/backup.h"
+#include "platform/host/backup.h"
 
 namespace marlo::test {
 namespace {

@@ -12,7 +12,7 @@
 #include "app/app.h"
 #include "app/program.h"
 #include "console/console.h"
-#include "platform/config.h"
+#include "platform/process/config.h"
 #include "platform/terminal.h"
 #include "program_fixture.h"
 #include "screen/screen.h"

@@ -8,7 +8,7 @@
 #include <regex>
 
 #include "console/console.h"
-#include "platform/config.h"
+#include "platform/process/config.h"
 #include "program_fixture.h"
 #include "screen/screen.h"
 #include "ui/window.h"

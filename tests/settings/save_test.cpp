@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "drives/temp_drive.h"
+#include "platform/host/temp_drive.h"
 #include "settings_fixture.h"
 
 namespace marlo::test {

@@ -1,4 +1,4 @@
-#include "platform/backup.h"
+#include "platform/host/backup.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -10,7 +10,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/hostfile.h"
+#include "platform/host/hostfile.h"
 
 namespace marlo {
 

@@ -1,5 +1,5 @@
 // Standard output, whole files and directories for the subcommands.
-#include "platform/cli_host.h"
+#include "platform/host/cli_host.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/hostfile.h"
+#include "platform/host/hostfile.h"
 
 namespace marlo {
 

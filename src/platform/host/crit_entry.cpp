@@ -1,4 +1,4 @@
-#include "platform/crit_entry.h"
+#include "platform/host/crit_entry.h"
 
 namespace marlo {
 

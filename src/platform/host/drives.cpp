@@ -1,4 +1,4 @@
-#include "platform/drives.h"
+#include "platform/host/drives.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <set>
 
-#include "platform/crit_entry.h"
+#include "platform/host/crit_entry.h"
 
 namespace marlo {
 

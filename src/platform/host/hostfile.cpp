@@ -1,4 +1,4 @@
-#include "platform/hostfile.h"
+#include "platform/host/hostfile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,7 +13,7 @@
 #include <limits>
 #include <string_view>
 
-#include "platform/crit_entry.h"
+#include "platform/host/crit_entry.h"
 
 namespace marlo {
 

@@ -1,4 +1,4 @@
-#include "platform/recovery.h"
+#include "platform/host/recovery.h"
 
 #include <sys/stat.h>
 
@@ -8,8 +8,8 @@
 #include <ctime>
 #include <filesystem>
 
-#include "platform/hostfile.h"
-#include "platform/options.h"
+#include "platform/host/hostfile.h"
+#include "platform/process/options.h"
 
 namespace marlo {
 

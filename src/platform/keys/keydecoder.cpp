@@ -1,9 +1,9 @@
-#include "platform/keydecoder.h"
+#include "platform/keys/keydecoder.h"
 
 #include <algorithm>
 
 #include "platform/cp437.h"
-#include "platform/keymap.h"
+#include "platform/keys/keymap.h"
 
 namespace marlo {
 

@@ -1,4 +1,4 @@
-#include "platform/keymap.h"
+#include "platform/keys/keymap.h"
 
 #include <cctype>
 

@@ -1,5 +1,5 @@
 // LPT1 on Linux: a file or device path, or a command fed on its standard input.
-#include "platform/printer.h"
+#include "platform/printer/printer.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -15,7 +15,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/config.h"
+#include "platform/process/config.h"
 #include "platform/cp437.h"
 
 namespace marlo {

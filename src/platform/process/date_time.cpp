@@ -1,4 +1,4 @@
-#include "platform/date_time.h"
+#include "platform/process/date_time.h"
 
 #include <ctime>
 

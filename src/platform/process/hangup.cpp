@@ -1,4 +1,4 @@
-#include "platform/hangup.h"
+#include "platform/process/hangup.h"
 
 #include <fcntl.h>
 #include <signal.h>

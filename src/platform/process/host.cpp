@@ -1,5 +1,5 @@
 // The command processor and the equipment word on Linux.
-#include "platform/host.h"
+#include "platform/process/host.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/serial.h"
+#include "platform/serial/serial.h"
 
 namespace marlo {
 

@@ -1,5 +1,5 @@
 // The configuration file and the command line, read with CLI11.
-#include "platform/options.h"
+#include "platform/process/options.h"
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -11,9 +11,9 @@
 #include <filesystem>
 #include <sstream>
 
-#include "platform/backup.h"
-#include "platform/printer.h"
-#include "platform/recovery.h"
+#include "platform/host/backup.h"
+#include "platform/printer/printer.h"
+#include "platform/host/recovery.h"
 
 namespace marlo {
 

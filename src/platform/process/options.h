@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/config.h"
+#include "platform/process/config.h"
 
 namespace CLI {
 class App;

@@ -24,8 +24,8 @@
 #include <thread>
 
 #include "platform/cp437.h"
-#include "platform/hangup.h"
-#include "platform/keydecoder.h"
+#include "platform/process/hangup.h"
+#include "platform/keys/keydecoder.h"
 #include "platform/screen/term_output.h"
 #include "platform/terminal.h"
 

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/keymap.h"
+#include "platform/keys/keymap.h"
 
 namespace marlo {
 

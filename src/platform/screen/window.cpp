@@ -23,9 +23,9 @@
 
 #include "platform/cp437.h"
 #include "platform/screen/font.h"
-#include "platform/hangup.h"
-#include "platform/host.h"
-#include "platform/keydecoder.h"
+#include "platform/process/hangup.h"
+#include "platform/process/host.h"
+#include "platform/keys/keydecoder.h"
 #include "platform/terminal.h"
 
 namespace marlo {

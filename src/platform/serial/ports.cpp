@@ -1,5 +1,5 @@
 // Serial ports from /sys/class/tty, and why one cannot be opened.
-#include "platform/ports.h"
+#include "platform/serial/ports.h"
 
 #include <grp.h>
 #include <pwd.h>

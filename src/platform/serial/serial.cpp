@@ -1,6 +1,6 @@
-#include "platform/serial.h"
+#include "platform/serial/serial.h"
 
-#include "platform/ports.h"
+#include "platform/serial/ports.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,8 +1,8 @@
-#include "platform/drives.h"
+#include "platform/host/drives.h"
 
 #include <gtest/gtest.h>
 
-#include "drives/temp_drive.h"
+#include "platform/host/temp_drive.h"
 
 namespace marlo {
 namespace {

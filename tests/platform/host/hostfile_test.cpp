@@ -1,6 +1,6 @@
 // The whole-or-nothing write: a plain file is replaced by a renamed
 // temporary file; a device stays the device it was.
-#include "platform/hostfile.h"
+#include "platform/host/hostfile.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/crit_entry.h"
-#include "platform/drives.h"
+#include "platform/host/crit_entry.h"
+#include "platform/host/drives.h"
 
 namespace marlo::test {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/keydecoder.h"
+#include "platform/keys/keydecoder.h"
 
 namespace marlo {
 

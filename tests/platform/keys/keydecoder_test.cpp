@@ -1,4 +1,4 @@
-#include "platform/keydecoder.h"
+#include "platform/keys/keydecoder.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "platform/key_events.h"
+#include "platform/keys/key_events.h"
 
 namespace marlo {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/printer.h"
+#include "platform/printer/printer.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/config.h"
+#include "platform/process/config.h"
 #include "platform/process_watch.h"
 
 namespace marlo {

@@ -1,6 +1,6 @@
 // The signal side of a lost terminal: the handler only marks it and wakes
 // the key wait through its pipe.
-#include "platform/hangup.h"
+#include "platform/process/hangup.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>

@@ -1,4 +1,4 @@
-#include "platform/host.h"
+#include "platform/process/host.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/options.h"
+#include "platform/process/options.h"
 
 #include <CLI/CLI.hpp>
 #include <gtest/gtest.h>

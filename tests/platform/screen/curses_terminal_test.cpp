@@ -10,7 +10,7 @@
 
 #include "platform/cp437.h"
 #include "platform/terminal.h"
-#include "pty_child.h"
+#include "platform/pty_child.h"
 
 namespace marlo {
 namespace {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "platform/screen/font.h"
-#include "platform/key_events.h"
-#include "platform/keydecoder.h"
+#include "platform/keys/key_events.h"
+#include "platform/keys/keydecoder.h"
 
 namespace marlo {
 namespace {
