@@ -1,3 +1,4 @@
+// The application shell: start-up, the main loop and shutdown (app.h).
 #include "app/app.h"
 
 #include "app/commands.h"

@@ -1,3 +1,4 @@
+// The menu bar and its pull-down menus, the program's command level (menu.h).
 #include "app/menu.h"
 
 #include <string>

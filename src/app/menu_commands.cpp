@@ -1,3 +1,4 @@
+// The one table of what each pull-down menu item starts (commands.h).
 #include "app/commands.h"
 
 #include "app/menu.h"

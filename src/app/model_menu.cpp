@@ -1,3 +1,4 @@
+// The Model menu's dialogs, from the control head to the summary (model_menu.h).
 #include "app/model_menu.h"
 
 #include <string>

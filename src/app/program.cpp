@@ -1,3 +1,4 @@
+// The Program menu: read, write and the memory map (program.h).
 #include "app/program.h"
 
 #include <array>

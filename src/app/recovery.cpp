@@ -1,3 +1,4 @@
+// The edit data kept when the terminal is lost, and --recover (recovery.h).
 #include "app/recovery.h"
 
 #include <cstdio>

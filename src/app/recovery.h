@@ -1,7 +1,7 @@
 #pragma once
 // No edit lost to a dropped terminal: when the terminal goes (hang-up,
 // SIGTERM, end of input) the edit data is encoded and kept as an image file
-// in the recovery folder (platform/recovery.h), and `marlo --recover` lists
+// in the recovery folder (platform/host/recovery.h), and `marlo --recover` lists
 // what is kept there.
 #include <string>
 

@@ -1,3 +1,4 @@
+// The ways out of the File menu: the DOS shell and Exit (shell.h).
 #include "app/shell.h"
 
 #include "app/app.h"

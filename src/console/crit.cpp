@@ -1,3 +1,4 @@
+// The critical-error flag through which disk errors reach the file code (crit.h).
 #include "console/crit.h"
 
 #include "console/console.h"

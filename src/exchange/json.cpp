@@ -1,3 +1,4 @@
+// The JSON value tree of --json and its plain ASCII text (json.h).
 #include "exchange/json.h"
 
 namespace marlo {

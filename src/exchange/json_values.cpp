@@ -1,3 +1,4 @@
+// The values the commands report as members of their JSON documents (json_values.h).
 #include "exchange/json_values.h"
 
 namespace marlo {

@@ -1,3 +1,4 @@
+// Outside text escaped so that a terminal shows it as text (printable.h).
 #include "exchange/printable.h"
 
 namespace marlo {

@@ -1,3 +1,4 @@
+// The File menu's New, Load, Save, save As and Delete of data files (data_files.h).
 #include "files/data_files.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The drive-and-path entry of the data path and help path dialogs (path_input.h).
 #include "files/path_input.h"
 
 #include <algorithm>

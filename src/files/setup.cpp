@@ -1,3 +1,4 @@
+// The installation's settings and the setup file that keeps them (setup.h).
 #include "files/setup.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The Setup menu's dialogs: port, colours, help path (setup_dialogs.h).
 #include "files/setup_dialogs.h"
 
 #include <cstring>

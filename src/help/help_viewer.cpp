@@ -1,3 +1,4 @@
+// The help viewer: a topic of the help file, paged and printed (help_viewer.h).
 #include "help/help_viewer.h"
 
 #include <algorithm>

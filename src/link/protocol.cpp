@@ -1,3 +1,4 @@
+// The exchange with the radio: identification, then the memory image (protocol.h).
 #include "link/protocol.h"
 
 #include <algorithm>

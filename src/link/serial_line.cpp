@@ -1,3 +1,4 @@
+// The serial line to the radio with its byte time-outs (serial_line.h).
 #include "link/serial_line.h"
 
 #include <algorithm>

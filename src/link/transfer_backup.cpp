@@ -1,3 +1,4 @@
+// A backup copy of every image that went over the line (transfer_backup.h).
 #include "link/transfer_backup.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The memory map: the image as a hexadecimal dump, bytes changed in place (memmap.h).
 #include "memmap/memmap.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Code page 437 and Unicode, shared by the keys, the screens and the printer (cp437.h).
 #include "platform/cp437.h"
 
 #include "platform/platform.h"

@@ -1,3 +1,4 @@
+// The one instance of the machine's services (sys()), video memory and the configuration.
 #include "platform/platform.h"
 
 namespace marlo {

@@ -1,3 +1,4 @@
+// Printer output of reports and help topics, and the dialogs of a print run (print_out.h).
 #include "print/print_out.h"
 
 #include <cstdio>

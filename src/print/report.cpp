@@ -1,3 +1,4 @@
+// The programming report of the edit data, and File Print (report.h).
 #include "print/report.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The home and priority channel texts of the information window (channel_ref_text.h).
 #include "radio/channel_ref_text.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// What the settings editors draw alike: slots, frames, lists, F1 (settings_ui.h).
 #include "settings/settings_ui.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// The field input editor through which every typed value passes (field.h).
 #include "ui/field.h"
 
 #include <algorithm>

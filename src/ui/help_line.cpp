@@ -1,3 +1,4 @@
+// The key-help lines of the bottom row (help_line.h).
 #include "ui/help_line.h"
 
 #include <string>

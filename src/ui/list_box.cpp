@@ -1,3 +1,4 @@
+// The framed list of choices of the Model and Setup dialogs (list_box.h).
 #include "ui/list_box.h"
 
 #include "console/console.h"

@@ -1,3 +1,4 @@
+// The program's fixed message windows and the progress window (msg.h).
 #include "ui/msg.h"
 
 #include <algorithm>

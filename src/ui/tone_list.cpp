@@ -1,3 +1,4 @@
+// The SX/NSX list window to pick a tone or code from (tone_list.h).
 #include "ui/tone_list.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Windows and boxes: frames, shadows and the two-button loop (window.h).
 #include "ui/window.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The application test fixture: the real program on the headless back end (app_fixture.h).
 #include "app_fixture.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// The SX/NSX list window as drawn and moved, and its list of tones and codes.
 #include "ui/tone_list.h"
 
 #include "cmds_fixture.h"

@@ -1,3 +1,4 @@
+// Running the built program as a process for the command tests (cli_support.h).
 #include "cli_support.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// Keystrokes as the BIOS delivers them and what the program makes of them.
 #include <string>
 #include <vector>
 

@@ -1,3 +1,4 @@
+// The console services: cursor, bell, input length, ticks, critical errors.
 #include <cstring>
 
 #include "console/crit.h"

@@ -1,3 +1,4 @@
+// Outside text escaped for a terminal, byte by byte.
 #include "exchange/printable.h"
 
 #include <gtest/gtest.h>

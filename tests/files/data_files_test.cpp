@@ -1,3 +1,4 @@
+// Data files: names, bytes saved and loaded, and the File menu's commands on them.
 #include "files/data_files.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The Setup menu's dialogs: communication port, display colours, help path.
 #include "files/setup_dialogs.h"
 
 #include <cstring>

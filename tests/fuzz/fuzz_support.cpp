@@ -1,3 +1,4 @@
+// What the fuzz targets share: their files in memory (fuzz_support.h).
 #include "fuzz/fuzz_support.h"
 
 #include <stdlib.h>

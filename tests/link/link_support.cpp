@@ -1,3 +1,4 @@
+// What the link tests share: a directory per test process (link_support.h).
 #include "link_support.h"
 
 #include <fcntl.h>

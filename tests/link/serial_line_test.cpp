@@ -1,3 +1,4 @@
+// The serial line's ticks and byte time-outs.
 #include "link/serial_line.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// The Model menu's dialogs and which changes keep the channels.
 #include "app/model_menu.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The monkey's radio at the other end of the line (fake_radio.h).
 #include "monkey/fake_radio.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The monkey: random keys of every class driven through the program (monkey.h).
 #include "monkey/monkey.h"
 
 #include <unistd.h>

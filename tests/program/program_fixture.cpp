@@ -1,3 +1,4 @@
+// The Program menu test fixture: the program against the radio simulator (program_fixture.h).
 #include "program_fixture.h"
 
 #include <chrono>

@@ -1,3 +1,4 @@
+// Drawing into screen slots: texts, attributes, shadows, scrolling.
 #include <string>
 
 #include "console/fixture.h"

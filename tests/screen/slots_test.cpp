@@ -1,3 +1,4 @@
+// Screen slots: composed, shown, kept and put back.
 #include <cstring>
 #include <string>
 

@@ -1,3 +1,4 @@
+// The choice boxes: highlight, Enter, Esc, Alt and hot letters.
 #include "ui/help_line.h"
 #include "ui/list_box.h"
 #include "ui/msg.h"

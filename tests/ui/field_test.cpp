@@ -1,3 +1,4 @@
+// The field input editor: edits by field type and what the screen shows.
 #include "ui/field.h"
 
 #include <vector>

@@ -1,3 +1,4 @@
+// The message boxes: every text inside its frame, colours and shadows.
 #include "ui/msg.h"
 
 #include <functional>

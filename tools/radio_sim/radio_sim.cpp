@@ -1,3 +1,4 @@
+// The radio simulator: the radio's side of the exchange, for tests and trials (radio_sim.h).
 #include "radio_sim.h"
 
 #include <algorithm>

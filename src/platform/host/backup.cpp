@@ -1,3 +1,4 @@
+// The backup folder of images sent to and read from radios (backup.h).
 #include "platform/host/backup.h"
 
 #include <fcntl.h>

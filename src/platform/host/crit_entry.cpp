@@ -1,3 +1,4 @@
+// The critical-error entry of the host's file layer (crit_entry.h).
 #include "platform/host/crit_entry.h"
 
 namespace marlo {

@@ -1,3 +1,4 @@
+// DOS drives, paths and file services on the host's directories (drives.h).
 #include "platform/host/drives.h"
 
 #include <dirent.h>

@@ -1,3 +1,4 @@
+// Whole files read and written atomically on the host (hostfile.h).
 #include "platform/host/hostfile.h"
 
 #include <fcntl.h>

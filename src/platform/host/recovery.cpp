@@ -1,3 +1,4 @@
+// The recovery folder of edit data kept when the terminal was lost (recovery.h).
 #include "platform/host/recovery.h"
 
 #include <sys/stat.h>

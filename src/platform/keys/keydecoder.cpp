@@ -1,3 +1,4 @@
+// Terminal input bytes turned into the BIOS keyboard's keystrokes (keydecoder.h).
 #include "platform/keys/keydecoder.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The PC keyboard's scan codes for the back ends' keystrokes (keymap.h).
 #include "platform/keys/keymap.h"
 
 #include <cctype>

@@ -1,3 +1,4 @@
+// The local date and time of the process (date_time.h).
 #include "platform/process/date_time.h"
 
 #include <ctime>

@@ -1,3 +1,4 @@
+// Hang-up, SIGTERM and lost input seen by the process as one event (hangup.h).
 #include "platform/process/hangup.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// The process's monotonic clock in milliseconds (RealClock, terminal.h).
 #include <chrono>
 
 #include "platform/terminal.h"

@@ -1,3 +1,4 @@
+// The screen back end without a terminal, for tests (headless.h).
 #include "platform/screen/headless.h"
 
 #include <poll.h>

@@ -1,3 +1,4 @@
+// The terminal back end's bytes from one picture to the next (term_output.h).
 #include "platform/screen/term_output.h"
 
 #include <cstring>

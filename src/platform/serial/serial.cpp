@@ -1,3 +1,4 @@
+// The serial device and the pseudo-terminal as a serial line (serial.h).
 #include "platform/serial/serial.h"
 
 #include "platform/serial/ports.h"

@@ -1,3 +1,4 @@
+// The serial trace of every byte on the line (trace.h).
 #include "platform/serial/trace.h"
 
 #include <ctime>

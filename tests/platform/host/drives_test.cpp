@@ -1,3 +1,4 @@
+// DOS drives on the host: names, paths, listings, reads and writes.
 #include "platform/host/drives.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The key decoder: terminal sequences, the kitty protocol, split reads.
 #include "platform/keys/keydecoder.h"
 
 #include <gtest/gtest.h>

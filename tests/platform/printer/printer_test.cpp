@@ -1,3 +1,4 @@
+// The printer: readiness, files appended, commands run and stopped.
 #include "platform/printer/printer.h"
 
 #include <gtest/gtest.h>

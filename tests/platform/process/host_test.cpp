@@ -1,3 +1,4 @@
+// The command processor and the equipment word.
 #include "platform/process/host.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// The configuration file and the command-line options.
 #include "platform/process/options.h"
 
 #include <CLI/CLI.hpp>

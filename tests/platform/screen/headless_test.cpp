@@ -1,3 +1,4 @@
+// The headless back end: keys in order, what was presented, the fake clock.
 #include "platform/screen/headless.h"
 
 #include <gtest/gtest.h>
