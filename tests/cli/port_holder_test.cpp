@@ -7,7 +7,6 @@
 #include <grp.h>
 #include <pwd.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,42 +19,11 @@
 #include "link/link_support.h"
 #include "platform/ports.h"
 
-extern char** environ;
-
 namespace marlo::test {
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-// A program that has nothing to do with marlo holding a device open, as a
-// terminal program left running does: sleep with the device as its
-// standard input. posix_spawn returns once it runs, so the device is open.
-class Holder {
- public:
-  explicit Holder(const std::string& device) {
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 0, device.c_str(), O_RDWR | O_NOCTTY, 0);
-    char sleep[] = "sleep", forever[] = "600";
-    char* argv[] = {sleep, forever, nullptr};
-    if (posix_spawnp(&pid_, "sleep", &fa, nullptr, argv, environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&fa);
-  }
-  ~Holder() { end(); }
-  Holder(const Holder&) = delete;
-  Holder& operator=(const Holder&) = delete;
-  pid_t pid() const { return pid_; }
-  void end() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-};
 
 // The open files of process pid that are device, found here by the test's
 // own look at /proc.
