@@ -92,6 +92,9 @@ std::string lock_holder_of(const std::string& path, const HostRoots& roots) {
     if (kind == "->") continue;  // a process waiting for the lock, not holding it
     in >> mode >> access >> pid >> where;
     if (where != id || !all_digits(pid)) continue;
+    // A lock outlives the process that took it when a child has its file:
+    // a process that has ended is never named.
+    if (first_line(fs::path(roots.proc) / pid / "comm").empty()) continue;
     return process_text(roots.proc, pid);
   }
   return {};
