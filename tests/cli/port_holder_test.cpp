@@ -111,6 +111,8 @@ struct User {
   std::vector<std::string> runner;
 };
 
+void PrintTo(const User& u, std::ostream* os) { *os << u.name; }
+
 class KilledWrite : public ::testing::TestWithParam<User> {};
 
 TEST_P(KilledWrite, LeavesThePortFreeForTheNextMarlo) {

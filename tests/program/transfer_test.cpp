@@ -402,7 +402,8 @@ TEST_F(TransferTest, APortTakenByAnotherProgramIsRefusedBeforeAByte) {
 
 // A program that merely holds the port open (a terminal program left
 // running), without a lock: both commands refuse it before a byte, with the
-// Part's box and the holder in the trace; the simulator itself is no holder.
+// "Check Connection." box and the holder in the trace; the simulator itself
+// is no holder.
 TEST_F(TransferTest, APortHeldOpenByAnotherProcessIsRefusedBeforeAByte) {
   config().trace = (dir / "serial.trace").string();
   to_program_menu();
