@@ -97,7 +97,16 @@ std::string id_text(const uint8_t* id) {
   return hex;
 }
 
-std::string link_failure_text(int result, const SerialLine& line, bool writing) {
+std::string link_failure_text(int result, const SerialLine& line, bool writing, const LinkWriteEnd* end) {
+  if (result == link_lost && writing) {
+    std::string where = "the write was broken off: Check Connection.";
+    if (end && end->packet > 0) {
+      const std::string which = "packet " + std::to_string(end->packet) + " of " + std::to_string(end->packets);
+      where = (end->no_ack ? "no acknowledgement of " + which + " from the radio"
+                           : which + " could not be sent") + ": Check Connection.";
+    }
+    return where + " The radio now holds an incomplete programming and must be written again.";
+  }
   switch (result) {
     case link_no_port: return line.error.empty() ? "the port cannot be opened" : line.error;
     case link_no_answer: return "no answer from the radio: Check Connection.";
@@ -143,6 +152,7 @@ Json summary_json(const CliOptions& o, const std::string& verb, const std::vecto
                  .set("result", j.result)
                  .set("status", j.status);
     if (verb == "read") p.set("file", j.file.empty() ? Json() : Json(output_name(j.file)));
+    if (verb == "write") p.set("incomplete", j.incomplete);
     if (verb == "verify") p.set("differences", differences_json(j.differences)).set("bytes", bytes_json(j.bytes));
     ports.add(std::move(p));
   }
@@ -232,6 +242,9 @@ int run_ports(const CliOptions& o, const std::string& verb,
     // A port that could not be had (busy, missing, refused) is an error of
     // its own, said where errors go.
     if (j.link_result == link_no_port) say("marlo: " + j.port + ": " + j.result + "\n");
+    // Said where errors go too, so that --quiet and a table not read never hide it.
+    if (j.incomplete)
+      say("marlo: " + printable(j.port) + ": the radio now holds an incomplete programming and must be written again\n");
     if (j.trace_failed) say("marlo: " + j.port + ": no trace: " + j.trace + " cannot be opened\n");
     if (!j.warning.empty()) say("marlo: " + j.port + ": " + j.warning + "\n");
   }

@@ -25,6 +25,7 @@ struct PortJob {
   std::vector<std::string> details;  // lines printed after the table (verify's differences)
   std::vector<SetDifference> differences;  // verify: the fields that differ, file -> radio
   std::vector<ByteDifference> bytes;       // verify: the bytes that differ
+  bool incomplete = false; // write: broken off after the radio began to take the new programming
   std::string file;        // read: the data file written
   std::string trace;       // the serial trace file of this port; empty: none
   bool trace_failed = false;  // it could not be opened
@@ -65,7 +66,9 @@ int run_ports(const CliOptions& o, const std::string& verb,
 // "empty radio", or the bytes in hex.
 std::string id_text(const uint8_t* id);
 
-// The reason of a failed exchange in the words of the Program menu.
-std::string link_failure_text(int result, const SerialLine& line, bool writing);
+// The reason of a failed exchange in the words of the Program menu; for a
+// write broken off (-5), end says where, and that the radio must be written
+// again.
+std::string link_failure_text(int result, const SerialLine& line, bool writing, const LinkWriteEnd* end = nullptr);
 
 }  // namespace marlo

@@ -40,7 +40,11 @@ int cli_write(const CliOptions& o) {
     }
     const uint8_t nak = link_nak;
     if (r == link_no_answer || r == link_mismatch || r == link_empty) serial_send(line, &nak, 1);
-    if (r == link_ok) r = radio_write_blocks(line, blocks, image, progress);
+    LinkWriteEnd end;
+    if (r == link_ok) {
+      r = radio_write_blocks(line, blocks, image, progress, &end);
+      job.incomplete = r != link_ok;
+    }
     if (r == link_ok) job_backup(line, job, "write", image.data(), blocks * link_block_size);
     job_close(line, job);
     job.link_result = r;
@@ -48,7 +52,7 @@ int cli_write(const CliOptions& o) {
       job.result = "written";
     } else {
       job.status = exit_radio;
-      job.result = link_failure_text(r, line, true);
+      job.result = link_failure_text(r, line, true, &end);
     }
   });
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/trace.h"
 #include "radio/radio.h"
 
 namespace marlo {
@@ -69,15 +70,26 @@ int radio_read_blocks(SerialLine& line, int blocks, std::span<uint8_t, link_read
 }
 
 int radio_write_blocks(SerialLine& line, int blocks, std::span<const uint8_t, link_image_size> image,
-                       const LinkProgress& progress) {
+                       const LinkProgress& progress, LinkWriteEnd* end) {
   blocks = std::clamp(blocks, 0, link_image_size / link_block_size);
+  if (end) *end = LinkWriteEnd{0, blocks, false};
+  // Broken off at packet i: the radio holds the packets before it (and
+  // perhaps this one) over its old programming.
+  auto broken_off = [&](int i, bool no_ack) {
+    if (end) *end = LinkWriteEnd{i + 1, blocks, no_ack};
+    if (line.trace)
+      line.trace->note("write broken off at packet " + std::to_string(i + 1) + " of " + std::to_string(blocks) +
+                       (no_ack ? " (no acknowledgement)" : " (not sent)") +
+                       ": the radio holds an incomplete programming");
+    return abort_transfer(line);
+  };
   send_byte(line, link_ack);
   uint8_t packet[link_packet_size];
   for (int i = 0; i < blocks; ++i) {
     packet[0] = i == blocks - 1 ? link_header_last : link_header_more;
     std::memcpy(packet + 1, image.data() + i * link_block_size, link_block_size);
-    if (serial_send(line, packet, link_packet_size) != 1) return abort_transfer(line);
-    if (serial_receive(line, 1) != 1) return abort_transfer(line);
+    if (serial_send(line, packet, link_packet_size) != 1) return broken_off(i, false);
+    if (serial_receive(line, 1) != 1) return broken_off(i, true);
     if (progress) progress(i + 1, blocks);
   }
   return link_ok;
@@ -93,12 +105,12 @@ int radio_read(SerialLine& line, std::span<uint8_t, link_read_buf_size> buf, con
 }
 
 int radio_write(SerialLine& line, std::span<const uint8_t, link_image_size> image, int model_type,
-                const uint8_t* model_id, bool accept_any, const LinkProgress& progress) {
+                const uint8_t* model_id, bool accept_any, const LinkProgress& progress, LinkWriteEnd* end) {
   int blocks = link_block_count(model_type);
   if (blocks == 0) return link_no_port;
   int r = radio_identify(line, link_mode_write, model_id, accept_any);
   if (r == link_no_answer || r == link_mismatch || r == link_empty) send_byte(line, link_nak);
-  if (r == link_ok) r = radio_write_blocks(line, blocks, image, progress);
+  if (r == link_ok) r = radio_write_blocks(line, blocks, image, progress, end);
   serial_close(line);
   return r;
 }

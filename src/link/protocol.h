@@ -38,7 +38,7 @@ constexpr int link_no_port = -1;    // port not opened, or the request not sent
 constexpr int link_no_answer = -2;  // no 8-byte identification
 constexpr int link_mismatch = -3;   // read: unknown identification; write: another model
 constexpr int link_empty = -4;      // write: the radio answered eight 0xFF bytes
-constexpr int link_lost = -5;       // a block (read) or an acknowledgement (write) did not arrive
+constexpr int link_lost = -5;       // a block (read) did not arrive, a packet (write) was not sent or acknowledged
 
 // Called after each block with the blocks done and the blocks in all.
 using LinkProgress = std::function<void(int done, int total)>;
@@ -71,12 +71,23 @@ int radio_identify(SerialLine& line, int mode, const uint8_t* model_id, bool acc
 int radio_read_blocks(SerialLine& line, int blocks, std::span<uint8_t, link_read_buf_size> buf,
                       const LinkProgress& progress = {});
 
+// How a write that was broken off ended: the packet it stopped at (from 1)
+// and whether that packet went out whole and only its acknowledgement was
+// missing. The radio keeps each packet as it comes, so once the first one
+// has gone out it holds part of the new programming and part of the old.
+struct LinkWriteEnd {
+  int packet = 0;       // 0: the write ran to its end
+  int packets = 0;      // packets in all
+  bool no_ack = false;  // sent whole, acknowledgement missing
+};
+
 // After an accepted write identification: ACK, then blocks packets of the
 // header (0x00, 0x04 for the last) and 128 image bytes, each followed by one
 // byte from the radio, whatever its value. 1, or -5 after sending NAK when a
-// packet could not be sent or its acknowledgement did not arrive.
+// packet could not be sent or its acknowledgement did not arrive (*end, when
+// given, then says which, and the trace notes it).
 int radio_write_blocks(SerialLine& line, int blocks, std::span<const uint8_t, link_image_size> image,
-                       const LinkProgress& progress = {});
+                       const LinkProgress& progress = {}, LinkWriteEnd* end = nullptr);
 
 // A whole read: identification (NAK after -2 or -3), the blocks into buf.
 // Returns 1, -1, -2, -3 or -5; the port is closed on return. buf holds the
@@ -88,6 +99,7 @@ int radio_read(SerialLine& line, std::span<uint8_t, link_read_buf_size> buf, con
 // or -5; the port is closed on return. A model type without blocks sends
 // nothing and returns -1.
 int radio_write(SerialLine& line, std::span<const uint8_t, link_image_size> image, int model_type,
-                const uint8_t* model_id, bool accept_any, const LinkProgress& progress = {});
+                const uint8_t* model_id, bool accept_any, const LinkProgress& progress = {},
+                LinkWriteEnd* end = nullptr);
 
 }  // namespace marlo

@@ -129,8 +129,9 @@ std::vector<std::string> lines_of(const std::string& text) {
   return out;
 }
 
-MarloRun::MarloRun(const std::vector<std::string>& args) {
-  std::vector<std::string> all{MARLO_BIN};
+MarloRun::MarloRun(const std::vector<std::string>& args, const std::vector<std::string>& runner) {
+  std::vector<std::string> all = runner;
+  all.push_back(MARLO_BIN);
   all.insert(all.end(), args.begin(), args.end());
   const Child c = start(all, false, -1);
   if (c.pid < 0) return;

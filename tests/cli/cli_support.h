@@ -37,9 +37,11 @@ std::vector<std::string> lines_of(const std::string& text);
 
 // The built marlo started with args and left running; its output is
 // collected until it ends. A run still going when the object goes is killed.
+// A runner (setpriv and its options) that ends by executing its command
+// starts it as another user; pid() is then marlo's all the same.
 class MarloRun {
  public:
-  explicit MarloRun(const std::vector<std::string>& args);
+  explicit MarloRun(const std::vector<std::string>& args, const std::vector<std::string>& runner = {});
   ~MarloRun();
   MarloRun(const MarloRun&) = delete;
   MarloRun& operator=(const MarloRun&) = delete;

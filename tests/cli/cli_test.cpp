@@ -660,9 +660,20 @@ TEST(Ports, ListedFromSysWithUsbDetailsAndTroubleExplained) {
   file("/proc/812/comm", "ModemManager");
   fs::create_symlink(root + "/dev/ttyUSB0", root + "/proc/812/fd/7");
   dir("/proc/self");
+  // Where a modem manager runs, the busy message says how to keep it away,
+  // whichever program has the port.
+  const std::string keep_away = "; ModemManager runs here and opens serial devices to probe them: the udev setting "
+                                "ENV{ID_MM_DEVICE_IGNORE}=\"1\" keeps it away from the cable (the README's example "
+                                "rule, 99-marlo-cable.rules, has it)";
   EXPECT_EQ(port_trouble(root + "/dev/ttyUSB0", EBUSY, roots),
-            "busy: ModemManager (pid 812) is using " + root + "/dev/ttyUSB0");
-  EXPECT_EQ(port_trouble(root + "/dev/ttyS0", EBUSY, roots), "busy: another program is using " + root + "/dev/ttyS0");
+            "busy: ModemManager (pid 812) is using " + root + "/dev/ttyUSB0" + keep_away);
+  EXPECT_EQ(port_trouble(root + "/dev/ttyS0", EBUSY, roots),
+            "busy: another program is using " + root + "/dev/ttyS0" + keep_away);
+  // The holder is found by the file it has open, under whatever name.
+  fs::create_symlink(root + "/dev/ttyUSB0", root + "/dev/marlo-cable");
+  EXPECT_EQ(port_holders(root + "/dev/marlo-cable", -1, roots), std::vector<std::string>{"ModemManager (pid 812)"});
+  EXPECT_TRUE(port_holders(root + "/dev/marlo-cable", 812, roots).empty()) << "the process itself is left out";
+  EXPECT_TRUE(port_holders(root + "/dev/ttyS0", -1, roots).empty());
   // A program that took the port with a lock is named by /proc/locks, before
   // one that only has it open.
   struct stat st {};
@@ -675,8 +686,14 @@ TEST(Ports, ListedFromSysWithUsbDetailsAndTroubleExplained) {
   file("/proc/locks", std::string("1: POSIX  ADVISORY  WRITE 300 00:00:1 0 EOF\n") +
                           "2: -> FLOCK  ADVISORY  WRITE 999 " + where + " 0 EOF\n" +
                           "2: FLOCK  ADVISORY  WRITE 4711 " + where + " 0 EOF");
-  EXPECT_EQ(port_trouble(root + "/dev/ttyUSB0", EBUSY, roots), "busy: marlo (pid 4711) is using " + root + "/dev/ttyUSB0");
+  EXPECT_EQ(port_trouble(root + "/dev/ttyUSB0", EBUSY, roots),
+            "busy: marlo (pid 4711) is using " + root + "/dev/ttyUSB0" + keep_away);
+  fs::remove(root + "/proc/812/comm");
+  EXPECT_EQ(port_trouble(root + "/dev/ttyS0", EBUSY, roots), "busy: another program is using " + root + "/dev/ttyS0")
+      << "without a modem manager, no word of it";
   // The group of the device and the command that adds the user to it.
+  fs::permissions(root + "/dev/ttyS0", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                           fs::perms::group_write);
   const std::string denied = port_trouble(root + "/dev/ttyS0", EACCES, roots);
   EXPECT_EQ(denied.rfind("permission denied: the device belongs to group ", 0), 0u) << denied;
   EXPECT_NE(denied.find("sudo usermod -aG "), std::string::npos) << denied;

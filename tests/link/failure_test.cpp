@@ -190,5 +190,54 @@ TEST(LinkFailure, EmptyRadioIsWrittenOnceAccepted) {
   EXPECT_EQ(radio_write(line, wimg, MODEL_FULL_160, id.data(), false), link_ok);
 }
 
+// Where a write was broken off, and how: a packet that went out whole and
+// was not acknowledged, or a line that failed in the middle of a packet.
+TEST(LinkFailure, AWriteBrokenOffSaysAtWhichPacketAndHow) {
+  // A line that fails once it has taken a number of bytes.
+  struct FailingPort : ScriptPort {
+    using ScriptPort::ScriptPort;
+    size_t fail_after = SIZE_MAX;
+    int send_some(const uint8_t* bytes, int count) override {
+      if (!failed && sent.size() + static_cast<size_t>(count) > fail_after) failed = true;
+      return ScriptPort::send_some(bytes, count);
+    }
+  };
+  struct Case {
+    const char* name;
+    int acks;           // acknowledgements the radio gives
+    size_t fail_after;  // bytes the line takes before it fails
+    int result;
+    LinkWriteEnd end;
+  };
+  const Case cases[] = {
+      {"all acknowledged", 8, SIZE_MAX, link_ok, {0, 8, false}},
+      {"third not acknowledged", 2, SIZE_MAX, link_lost, {3, 8, true}},
+      {"line fails in the third packet", 8, 1 + 2 * link_packet_size + 40, link_lost, {3, 8, false}},
+  };
+  auto image = random_image(MODEL_FULL_32, 3);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeClock clock;
+    ClockScope scope(&clock);
+    SerialLine line;
+    line.open_port = [&](const std::string&, std::string*) {
+      auto p = std::make_unique<FailingPort>(clock);
+      p->fail_after = c.fail_after;
+      // After the open, which throws away what was already waiting.
+      for (int i = 0; i < c.acks; ++i) p->incoming.emplace_back(1, link_ack);
+      return p;
+    };
+    ASSERT_EQ(serial_open(line), 1);
+    LinkWriteEnd end{99, 99, true};
+    EXPECT_EQ(radio_write_blocks(line, 8, std::span<const uint8_t, link_image_size>(image.data(), image.size()), {},
+                                 &end),
+              c.result);
+    EXPECT_EQ(end.packet, c.end.packet);
+    EXPECT_EQ(end.packets, c.end.packets);
+    EXPECT_EQ(end.no_ack, c.end.no_ack);
+    serial_close(line);
+  }
+}
+
 }  // namespace
 }  // namespace marlo

@@ -48,6 +48,24 @@ SimProcess::~SimProcess() {
   if (thread_.joinable()) thread_.join();
 }
 
+Holder::Holder(const std::string& device) {
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 0, device.c_str(), O_RDWR | O_NOCTTY, 0);
+  char sleep[] = "sleep", forever[] = "600";
+  char* argv[] = {sleep, forever, nullptr};
+  pid_t pid = -1;
+  pid_ = posix_spawnp(&pid, "sleep", &fa, nullptr, argv, environ) == 0 ? pid : -1;
+  posix_spawn_file_actions_destroy(&fa);
+}
+
+void Holder::end() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGKILL);
+  waitpid(pid_, nullptr, 0);
+  pid_ = -1;
+}
+
 void SimProcess::reader(int fd) {
   std::string partial;
   char buf[4096];

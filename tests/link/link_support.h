@@ -53,6 +53,23 @@ class SimProcess {
   bool eof_ = false;
 };
 
+// A program that has nothing to do with marlo holding a device open, as a
+// terminal program left running does: sleep with the device as its
+// standard input. The device is open once the object is made (posix_spawn
+// returns once the program runs); end() or the destructor ends it.
+class Holder {
+ public:
+  explicit Holder(const std::string& device);
+  ~Holder() { end(); }
+  Holder(const Holder&) = delete;
+  Holder& operator=(const Holder&) = delete;
+  int pid() const { return pid_; }
+  void end();
+
+ private:
+  int pid_ = -1;
+};
+
 // Bytes the program moved over the line, over every open of the port.
 struct LineCounts {
   uint64_t received = 0;

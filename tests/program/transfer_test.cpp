@@ -400,5 +400,40 @@ TEST_F(TransferTest, APortTakenByAnotherProgramIsRefusedBeforeAByte) {
   EXPECT_EQ(s.sim.received_at_least(3), (std::vector<uint8_t>{0x05, 0x06, 0x06}));
 }
 
+// A program that merely holds the port open (a terminal program left
+// running), without a lock: both commands refuse it before a byte, with the
+// "Check Connection." box and the holder in the trace; the simulator itself
+// is no holder.
+TEST_F(TransferTest, APortHeldOpenByAnotherProcessIsRefusedBeforeAByte) {
+  config().trace = (dir / "serial.trace").string();
+  to_program_menu();
+  set_data(sample_set(MODEL_BASIC_32, 1));
+  const std::vector<uint8_t> radio = used_image(sample_set(MODEL_BASIC_32, 2));
+  SimLine& s = start_sim(radio);
+  Holder holder(s.sim.device());
+  ASSERT_GT(holder.pid(), 0);
+  const Snapshot before = Snapshot::take();
+  const std::string why = "busy: sleep (pid " + std::to_string(holder.pid()) + ") is using " + s.sim.device();
+
+  read_radio();
+  expect_text(12, 22, "Check Connection.  Retry or Cancel ?");
+  h.type("c");  // Cancel: back to the open menu
+  write_radio();
+  expect_text(12, 22, "Check Connection.  Retry or Cancel ?");
+  const std::string trace = read_text(config().trace);
+  const size_t first = trace.find(why);
+  ASSERT_NE(first, std::string::npos) << trace;
+  EXPECT_NE(trace.find(why, first + 1), std::string::npos) << "the write's too: " << trace;
+  EXPECT_TRUE(s.sim.received().empty());
+  EXPECT_EQ(s.counts.sent, 0u);
+  EXPECT_EQ(Snapshot::take().image, before.image);
+
+  holder.end();
+  h.type("r");
+  expect_text(11, 29, "Done Writing The PC Data.");
+  ASSERT_FALSE(s.sim.wait_line("saved").empty());
+  EXPECT_EQ(read_file(s.save_path), used_image(edit));
+}
+
 }  // namespace
 }  // namespace marlo::test

@@ -66,6 +66,8 @@ bool listed_in_group(const group* g, const std::string& user) {
   return false;
 }
 
+bool all_digits(const std::string& s) { return !s.empty() && std::all_of(s.begin(), s.end(), ::isdigit); }
+
 // "marlo (pid 812)" for a process id, from its /proc entry.
 std::string process_text(const fs::path& proc_dir, const std::string& pid) {
   std::string name = first_line(proc_dir / pid / "comm");
@@ -89,28 +91,32 @@ std::string lock_holder_of(const std::string& path, const HostRoots& roots) {
     in >> number >> kind;
     if (kind == "->") continue;  // a process waiting for the lock, not holding it
     in >> mode >> access >> pid >> where;
-    if (where != id || pid.empty() || !std::all_of(pid.begin(), pid.end(), ::isdigit)) continue;
+    if (where != id || !all_digits(pid)) continue;
+    // A lock outlives the process that took it when a child has its file:
+    // a process that has ended is never named.
+    if (first_line(fs::path(roots.proc) / pid / "comm").empty()) continue;
     return process_text(roots.proc, pid);
   }
   return {};
 }
 
-// The first process holding path open, from the links in /proc/*/fd.
-std::string open_holder_of(const std::string& path, const HostRoots& roots) {
+// True when two files are one device: the same character device number (a
+// device has many names: /dev/ttyUSB0, /dev/serial/by-id/..., a udev
+// SYMLINK), else the same file.
+bool same_device(const struct stat& a, const struct stat& b) {
+  if (S_ISCHR(a.st_mode) && S_ISCHR(b.st_mode)) return a.st_rdev == b.st_rdev;
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// True when a process named ModemManager is among those this user may see.
+bool modem_manager_runs(const HostRoots& roots) {
   std::error_code ec;
-  fs::path target = fs::weakly_canonical(path, ec);
-  for (const auto& proc : fs::directory_iterator(roots.proc, ec)) {
-    const std::string pid = proc.path().filename().string();
-    if (pid.empty() || !std::all_of(pid.begin(), pid.end(), ::isdigit)) continue;
-    std::error_code fd_ec;
-    for (const auto& fd : fs::directory_iterator(proc.path() / "fd", fd_ec)) {
-      std::error_code link_ec;
-      fs::path to = fs::read_symlink(fd.path(), link_ec);
-      if (link_ec || (to != target && to != fs::path(path))) continue;
-      return process_text(roots.proc, pid);
-    }
+  for (auto proc = fs::directory_iterator(roots.proc, ec); !ec && proc != fs::directory_iterator();
+       proc.increment(ec)) {
+    const std::string pid = proc->path().filename().string();
+    if (all_digits(pid) && first_line(proc->path() / "comm") == "ModemManager") return true;
   }
-  return {};
+  return false;
 }
 
 }  // namespace
@@ -178,6 +184,15 @@ std::string port_trouble(const std::string& device, int err, const HostRoots& ro
       struct stat st {};
       std::string text = "permission denied";
       if (::stat(device.c_str(), &st) != 0) return text;
+      // Joining the device's group helps only when that group may read and
+      // write it; a device open to its owner alone wants a group of its own.
+      if ((st.st_mode & (S_IRGRP | S_IWGRP)) != (S_IRGRP | S_IWGRP)) {
+        const passwd* owner = ::getpwuid(st.st_uid);
+        const std::string who = owner && owner->pw_name ? owner->pw_name : std::to_string(st.st_uid);
+        return text + ": the device is open to its owner (" + who +
+               ") only; a udev rule gives it a group its members may use (the README's example rule, "
+               "99-marlo-cable.rules)";
+      }
       const group* g = ::getgrgid(st.st_gid);
       if (!g || !g->gr_name) return text + " (the device belongs to group " + std::to_string(st.st_gid) + ")";
       const std::string user = user_name(), name = g->gr_name;
@@ -189,14 +204,51 @@ std::string port_trouble(const std::string& device, int err, const HostRoots& ro
     }
     case EBUSY: {
       // The lock names the program that took the port; a program that only
-      // holds it open (a modem manager probing it) is found by its files.
+      // holds it open is found by its files.
       std::string who = lock_holder_of(device, roots);
-      if (who.empty()) who = open_holder_of(device, roots);
-      return "busy: " + (who.empty() ? std::string("another program") : who) + " is using " + device;
+      if (who.empty()) {
+        const std::vector<std::string> holders = port_holders(device, -1, roots);
+        if (!holders.empty()) who = holders.front();
+      }
+      return port_busy_text(device, who.empty() ? std::string("another program") : who, roots);
     }
     default:
       return std::strerror(err);
   }
+}
+
+std::vector<std::string> port_holders(const std::string& device, int except_pid, const HostRoots& roots) {
+  std::vector<std::string> holders;
+  struct stat dev {};
+  if (::stat(device.c_str(), &dev) != 0) return holders;
+  const std::string except = std::to_string(except_pid);
+  // Processes come and go while they are looked at: one that has gone, or
+  // whose files this user may not see, is passed over.
+  const fs::directory_iterator end;
+  std::error_code ec;
+  for (auto proc = fs::directory_iterator(roots.proc, ec); !ec && proc != end; proc.increment(ec)) {
+    const std::string pid = proc->path().filename().string();
+    if (!all_digits(pid) || pid == except) continue;
+    std::error_code fd_ec;
+    for (auto fd = fs::directory_iterator(proc->path() / "fd", fd_ec); !fd_ec && fd != end; fd.increment(fd_ec)) {
+      // stat follows the link to the file the process has open.
+      struct stat st {};
+      if (::stat(fd->path().c_str(), &st) != 0 || !same_device(st, dev)) continue;
+      // One that has ended since is not named.
+      if (!first_line(proc->path() / "comm").empty()) holders.push_back(process_text(roots.proc, pid));
+      break;
+    }
+  }
+  return holders;
+}
+
+std::string port_busy_text(const std::string& device, const std::string& holder, const HostRoots& roots) {
+  std::string text = "busy: " + holder + " is using " + device;
+  if (holder.starts_with("ModemManager ") || modem_manager_runs(roots))
+    text += "; ModemManager runs here and opens serial devices to probe them: the udev setting "
+            "ENV{ID_MM_DEVICE_IGNORE}=\"1\" keeps it away from the cable (the README's example rule, "
+            "99-marlo-cable.rules, has it)";
+  return text;
 }
 
 }  // namespace marlo

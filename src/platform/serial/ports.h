@@ -28,9 +28,21 @@ std::vector<SerialPortInfo> list_serial_ports(const HostRoots& roots = {});
 
 // Why device could not be opened, after open() failed with err, in words:
 // no such device (with the ports that do exist), permission denied (with the
-// group owning the device and the command that adds this user to it), busy
-// ("busy: marlo (pid 812) is using /dev/ttyUSB0": the program holding it,
-// where /proc shows it), or the system's text.
+// group owning the device and the command that adds this user to it when
+// that group may read and write it; otherwise that the device is open to
+// its owner only, and the udev rule that gives it a group), busy ("busy:
+// marlo (pid 812) is using /dev/ttyUSB0": the program holding it, where
+// /proc shows it), or the system's text.
 std::string port_trouble(const std::string& device, int err, const HostRoots& roots = {});
+
+// The processes this user may see (their /proc/PID/fd can be read) that
+// have device open, under whatever name: "screen (pid 812)" each, the
+// process except_pid left out. The same device is the same character device
+// number, as fuser finds it (another file: the same file).
+std::vector<std::string> port_holders(const std::string& device, int except_pid, const HostRoots& roots = {});
+
+// "busy: HOLDER is using DEVICE", and, where a modem manager runs, the udev
+// setting that keeps it away from the cable.
+std::string port_busy_text(const std::string& device, const std::string& holder, const HostRoots& roots = {});
 
 }  // namespace marlo

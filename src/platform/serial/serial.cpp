@@ -6,14 +6,18 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace marlo {
 namespace {
@@ -54,14 +58,8 @@ bool setup_line(int fd, std::string* error) {
 
 class FdPort : public SerialPort {
  public:
-  // fd is the line; held_fd (or -1) is closed with it; exclusive: the
-  // exclusive-open flag is cleared before closing, so the next open works.
-  FdPort(int fd, int held_fd, bool exclusive) : fd_(fd), held_fd_(held_fd), exclusive_(exclusive) {}
-  ~FdPort() override {
-    if (exclusive_) ioctl(fd_, TIOCNXCL);
-    ::close(fd_);
-    if (held_fd_ >= 0) ::close(held_fd_);
-  }
+  explicit FdPort(int fd) : fd_(fd) {}
+  ~FdPort() override { ::close(fd_); }
   FdPort(const FdPort&) = delete;
   FdPort& operator=(const FdPort&) = delete;
 
@@ -122,10 +120,117 @@ class FdPort : public SerialPort {
 
  private:
   int fd_;
-  int held_fd_;
-  bool exclusive_;
   bool failed_ = false;
   bool hung_up_ = false;
+};
+
+// The controlling side of a pseudo-terminal, which holds nothing but itself:
+// the far side is only ever open in the program that uses it, so that
+// program finds no other holder there. While nobody has the far side open
+// the line is as a cable with nothing at its end: what is sent is lost,
+// nothing arrives, and a wait blocks until the far side is opened again (an
+// inotify watch on its device tells when).
+class PtyPort : public SerialPort {
+ public:
+  PtyPort(int master, int watch) : master_(master), watch_(watch) {}
+  ~PtyPort() override {
+    ::close(master_);
+    ::close(watch_);
+  }
+  PtyPort(const PtyPort&) = delete;
+  PtyPort& operator=(const PtyPort&) = delete;
+
+  int send_some(const uint8_t* bytes, int count) override {
+    if (failed_) return -1;
+    if (count <= 0) return 0;
+    ssize_t n = ::write(master_, bytes, static_cast<size_t>(count));
+    if (n >= 0) return static_cast<int>(n);
+    if (errno == EIO || ((errno == EAGAIN || errno == EWOULDBLOCK) && far_side_closed()))
+      return count;  // nobody at the far side: lost on the way, as on a cable with nothing at its end
+    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return 0;
+    failed_ = true;
+    return -1;
+  }
+
+  int receive_some(uint8_t* bytes, int count) override {
+    if (failed_) return -1;
+    if (count <= 0) return 0;
+    ssize_t n = ::read(master_, bytes, static_cast<size_t>(count));
+    if (n > 0) return static_cast<int>(n);
+    if (n == 0 || errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR || errno == EIO) return 0;
+    failed_ = true;
+    return -1;
+  }
+
+  bool wait(SerialWait what, int timeout_ms) override {
+    if (timeout_ms < 0) timeout_ms = 0;
+    if (what == SerialWait::pause) {
+      ::poll(nullptr, 0, timeout_ms);
+      return false;
+    }
+    if (failed_) return true;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+      pollfd p[2] = {{master_, static_cast<short>(what == SerialWait::receive ? POLLIN : POLLOUT), 0},
+                     {watch_, POLLIN, 0}};
+      // With the far side closed the controlling side reports a hang-up
+      // all the time: only the watch is waited for then.
+      const bool far_closed = far_closed_;
+      int r = far_closed ? ::poll(p + 1, 1, static_cast<int>(std::max<long long>(left, 0)))
+                         : ::poll(p, 2, static_cast<int>(std::max<long long>(left, 0)));
+      if (r < 0 && errno != EINTR) {
+        failed_ = true;
+        return true;
+      }
+      if (r <= 0) return false;  // time-out, or a signal: the caller looks at its clock again
+      if (p[1].revents & POLLIN) {
+        // The far side was opened or closed: look at the line afresh.
+        drain_watch();
+        far_closed_ = false;
+        continue;
+      }
+      if (p[0].revents & (POLLERR | POLLNVAL)) {
+        failed_ = true;
+        return true;
+      }
+      if (p[0].revents & (POLLIN | POLLOUT)) return true;
+      // What is sent into a closed far side is lost at once.
+      if (p[0].revents & POLLHUP) {
+        if (what == SerialWait::send) return true;
+        far_closed_ = true;
+      }
+    }
+  }
+
+  int discard_input() override {
+    int total = 0;
+    uint8_t buf[256];
+    for (;;) {
+      ssize_t n = ::read(master_, buf, sizeof buf);
+      if (n <= 0) break;
+      total += static_cast<int>(n);
+    }
+    return total;
+  }
+
+ private:
+  bool far_side_closed() {
+    pollfd p{master_, POLLIN, 0};
+    return ::poll(&p, 1, 0) == 1 && (p.revents & POLLHUP);
+  }
+
+  void drain_watch() {
+    alignas(inotify_event) char buf[4096];
+    while (::read(watch_, buf, sizeof buf) > 0) {
+    }
+  }
+
+  int master_;
+  int watch_;
+  bool failed_ = false;
+  bool far_closed_ = false;
 };
 
 }  // namespace
@@ -145,17 +250,25 @@ std::unique_ptr<SerialPort> open_serial_device(const std::string& path, std::str
   }
   // One program per port, taken before anything reaches the line (not even
   // the line settings): a second program sending into a transfer that is
-  // running would leave a radio half written. The lock holds for root too,
-  // and /proc/locks names its holder; TIOCEXCL also keeps out programs that
-  // open without locking (a modem manager probing the port).
+  // running, or swallowing the radio's answers, would leave a radio half
+  // written. The lock holds for root too and goes with the process however
+  // it ends; /proc/locks names its holder. A program that holds the port
+  // open without locking it (a terminal program, a script) is found by its
+  // open files, as fuser finds it. The exclusive mode of the terminal
+  // (TIOCEXCL) is not used: it stays on the device after a killed process
+  // while anything else keeps the device open, and would shut out every
+  // later open but root's.
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
     ::close(fd);
     if (error) *error = port_trouble(path, EBUSY);
     return nullptr;
   }
-  bool exclusive = ioctl(fd, TIOCEXCL) == 0;
+  if (std::vector<std::string> others = port_holders(path, static_cast<int>(::getpid())); !others.empty()) {
+    ::close(fd);
+    if (error) *error = port_busy_text(path, others.front());
+    return nullptr;
+  }
   if (!setup_line(fd, error)) {
-    if (exclusive) ioctl(fd, TIOCNXCL);
     ::close(fd);
     return nullptr;
   }
@@ -163,7 +276,7 @@ std::unique_ptr<SerialPort> open_serial_device(const std::string& path, std::str
   // has no modem lines, so a refusal here is not an error.
   int lines = TIOCM_DTR | TIOCM_RTS;
   ioctl(fd, TIOCMBIS, &lines);
-  return std::make_unique<FdPort>(fd, -1, exclusive);
+  return std::make_unique<FdPort>(fd);
 }
 
 std::unique_ptr<SerialPort> open_pty(std::string* far_path, std::string* error) {
@@ -178,22 +291,22 @@ std::unique_ptr<SerialPort> open_pty(std::string* far_path, std::string* error) 
     ::close(master);
     return nullptr;
   }
-  // The far side is held open here too: otherwise it would hang up each time
-  // the other program closes it between two exchanges.
-  int far = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (far < 0) {
-    set_error(error, std::string("cannot open ") + name);
+  // The far side's settings are set through this side; they last as long as
+  // this side is open, whoever opens and closes the far side meanwhile.
+  if (!setup_line(master, error) || fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK) != 0) {
+    if (error && error->empty()) set_error(error, "cannot set up the pseudo-terminal");
     ::close(master);
     return nullptr;
   }
-  if (!setup_line(far, error) || fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK) != 0) {
-    if (error && error->empty()) set_error(error, "cannot set up the pseudo-terminal");
-    ::close(far);
+  int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (watch < 0 || inotify_add_watch(watch, name, IN_OPEN | IN_CLOSE) < 0) {
+    set_error(error, std::string("cannot watch ") + name);
+    if (watch >= 0) ::close(watch);
     ::close(master);
     return nullptr;
   }
   if (far_path) *far_path = name;
-  return std::make_unique<FdPort>(master, far, false);
+  return std::make_unique<PtyPort>(master, watch);
 }
 
 bool serial_device_exists(const std::string& path) {

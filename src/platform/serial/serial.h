@@ -34,15 +34,17 @@ constexpr double serial_byte_ms = 11.0 * 1000.0 / 4800.0;
 
 // Opens a serial device for the radio: raw, 4800 baud, 8 data bits, no
 // parity, 2 stop bits, no flow control, modem lines ignored, DTR and RTS
-// raised, and taken for this program alone (flock and TIOCEXCL) before
-// anything reaches the line. nullptr when the device cannot be opened or
-// set up, with the reason in *error; a port another program has taken is
-// refused at once with "busy: marlo (pid 812) is using /dev/ttyUSB0".
+// raised, and taken for this program alone (flock) before anything reaches
+// the line. nullptr when the device cannot be opened or set up, with the
+// reason in *error; a port another program has taken, or merely holds
+// open, is refused at once with "busy: marlo (pid 812) is using
+// /dev/ttyUSB0".
 std::unique_ptr<SerialPort> open_serial_device(const std::string& path, std::string* error = nullptr);
 
 // Creates a pseudo-terminal and returns its controlling side; the device
 // path another program opens is put in *far_path. The far side starts in the
-// radio's line settings. For the radio simulator and the tests.
+// radio's line settings and is never held open here, so the program that
+// opens it is its only holder. For the radio simulator and the tests.
 std::unique_ptr<SerialPort> open_pty(std::string* far_path, std::string* error = nullptr);
 
 // True when path names an existing character device.
