@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/trace.h"
+#include "platform/serial/trace.h"
 #include "radio/radio.h"
 
 namespace marlo {

@@ -17,7 +17,7 @@
 
 #include "cli_support.h"
 #include "link/link_support.h"
-#include "platform/ports.h"
+#include "platform/serial/ports.h"
 
 namespace marlo::test {
 namespace {

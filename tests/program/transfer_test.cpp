@@ -370,7 +370,7 @@ TEST_F(TransferTest, ABackupThatCannotBeWrittenStopsNothingAndShowsNothing) {
 }
 
 // A port another program has taken (here: this test process, through its
-// own open of the device) is refused before a byte: the Part's box, the
+// own open of the device) is refused before a byte: the "Check Connection." box, the
 // reason in the trace, and nothing on the line. Retry works once it is free.
 TEST_F(TransferTest, APortTakenByAnotherProgramIsRefusedBeforeAByte) {
   config().trace = (dir / "serial.trace").string();
