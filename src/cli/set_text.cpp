@@ -530,14 +530,18 @@ int tables_of(const toml::table& root, const char* name) {
 // "1 channel", "12 channels".
 std::string counted(int n, const std::string& what) { return std::to_string(n) + " " + what + (n == 1 ? "" : "s"); }
 
-// The last line of anything a root entry holds.
-int last_line_of(const toml::node& n) {
-  int last = line_of(n);
+// The first line after `after` that anything in n is on; 0 when none is.
+int first_line_after(const toml::node& n, int after) {
+  int first = line_of(n) > after ? line_of(n) : 0;
+  auto take = [&](const toml::node& inner) {
+    const int l = first_line_after(inner, after);
+    if (l && (!first || l < first)) first = l;
+  };
   if (const toml::table* t = n.as_table())
-    for (auto&& [k, v] : *t) last = std::max(last, last_line_of(v));
+    for (auto&& [k, v] : *t) take(v);
   if (const toml::array* a = n.as_array())
-    for (const toml::node& el : *a) last = std::max(last, last_line_of(el));
-  return last;
+    for (const toml::node& el : *a) take(el);
+  return first;
 }
 
 // The closing table of a text: last of the text, counting its groups and
@@ -578,9 +582,9 @@ void check_text_end(const toml::table& root, std::string_view text, std::string*
   const toml::table& t = *end->as_table();
   const int end_line = line_of(t);
   for (auto&& [k, v] : root)
-    if (k.str() != end_table && last_line_of(v) > end_line)
-      throw Failure{last_line_of(v), "[" + std::string(k.str()) + "] after the " + end_name +
-                                         " table, which is the last of a text"};
+    if (const int after = k.str() == end_table ? 0 : first_line_after(v, end_line))
+      throw Failure{after, (v.is_array() ? "[[" + std::string(k.str()) + "]]" : "[" + std::string(k.str()) + "]") +
+                               " after the " + end_name + " table, which is the last of a text"};
   for (auto&& [k, v] : t)
     if (k.str() != counts[0].key && k.str() != counts[1].key)
       throw Failure{line_of(v), "unknown key '" + std::string(k.str()) + "' in " + end_name};
