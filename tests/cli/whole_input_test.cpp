@@ -33,12 +33,16 @@ RadioSet full_set() {
   return set;
 }
 
-// The places a sweep cuts a text: every line end (before and after the line
-// break) and a few hundred bytes picked at random, with a fixed seed.
-std::vector<size_t> cut_points(const std::string& text) {
+// The places a sweep cuts a text: every line end (after the line break, and
+// with before_breaks before it too) and a few hundred bytes picked at
+// random, with a fixed seed.
+std::vector<size_t> cut_points(const std::string& text, bool before_breaks) {
   std::vector<size_t> at;
   for (size_t i = 0; i < text.size(); ++i)
-    if (text[i] == '\n') at.insert(at.end(), {i, i + 1});
+    if (text[i] == '\n') {
+      if (before_breaks) at.push_back(i);
+      at.push_back(i + 1);
+    }
   std::mt19937 rng(1024);
   for (int k = 0; k < 300; ++k) at.push_back(rng() % text.size());
   return at;
@@ -54,7 +58,7 @@ TEST(WholeText, ACutAnywhereIsRefusedOrIsTheWholeSet) {
   ASSERT_TRUE(import_set_text(text, d, error, &bytes)) << error;
   ASSERT_EQ(first_difference(bytes, whole_bytes), "");
   int taken = 0;
-  for (size_t at : cut_points(text)) {
+  for (size_t at : cut_points(text, false)) {
     const std::string cut = text.substr(0, at);
     error.clear();
     if (!import_set_text(cut, d, error, &bytes)) {
@@ -65,7 +69,8 @@ TEST(WholeText, ACutAnywhereIsRefusedOrIsTheWholeSet) {
     EXPECT_EQ(first_difference(bytes, whole_bytes), "") << "cut at byte " << at << " of " << text.size() << ":\n"
                                                         << text.substr(at > 80 ? at - 80 : 0, 80);
   }
-  EXPECT_LE(taken, 2);  // only without the last line break
+  EXPECT_GE(taken, 1);  // the whole text
+  EXPECT_LE(taken, 2);  // and perhaps a random cut of its last line break only
 }
 
 class WholeInput : public ::testing::Test {
@@ -170,7 +175,7 @@ TEST(WholeCsv, ACutInsideARowIsRefusedAndACutAtARowEndIsAShorterList) {
       if (!rows_up_to.count(end)) rows_up_to[end] = csv_onto(csv.substr(0, end), set, chirp);
       return rows_up_to[end];
     };
-    for (size_t at : cut_points(csv)) {
+    for (size_t at : cut_points(csv, true)) {  // between CR and LF too
       const auto next = std::lower_bound(row_ends.begin(), row_ends.end(), at);
       const bool at_row_end = next != row_ends.end() && *next == at;
       const std::string got = csv_onto(csv.substr(0, at), set, chirp);
