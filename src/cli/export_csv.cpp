@@ -17,6 +17,7 @@ int cli_export_csv(const CliOptions& o) {
   CsvImport how;
   how.allow_empty = true;
   how.check_decoded = false;  // the bytes are compared with the file's below
+  how.onto = &set;
   std::string error;
   const bool taken = import_chirp_csv(csv, back, error, &how);
   if (!write_output(o, o.output, csv, OutputKind::file_text)) return exit_bad_input;

@@ -7,10 +7,10 @@ namespace marlo {
 
 int cli_import(const CliOptions& o) {
   const std::string& path = o.inputs.at(0);
-  std::string text, error, bytes;
+  std::string text, error, bytes, warning;
   if (!read_input(path, text)) return exit_bad_input;
   EditData d;
-  if (!import_set_text(text, d, error, &bytes)) return bad_input(input_name(path), error);
+  if (!import_set_text(text, d, error, &bytes, &warning)) return bad_input(input_name(path), error);
   std::string out;
   if (!data_output_path(o.output, d, out)) return exit_bad_input;
   const std::string ext = extension_of(out), right = model_extension(d.model_type, d.radio_band[0]);
@@ -18,7 +18,9 @@ int cli_import(const CliOptions& o) {
     return bad_input(out, "wrong extension: the set is " + trim(model_name_text(d.model_type)) + " " +
                               band_name(d.radio_band[0]) + ", its data files end in " + right);
   // The bytes the import decoded and compared with the text, and no others.
-  return write_output(o, out, bytes, OutputKind::data_file) ? exit_done : exit_bad_input;
+  if (!write_output(o, out, bytes, OutputKind::data_file)) return exit_bad_input;
+  if (!warning.empty()) say("marlo: " + input_name(path) + ": warning: " + warning + "\n");
+  return exit_done;
 }
 
 }  // namespace marlo

@@ -15,6 +15,9 @@ int cli_import_csv(const CliOptions& o) {
   if (!read_input(csv_path, csv) || !load_or_complain(o, file, set)) return exit_bad_input;
   CsvImport how;
   how.allow_empty = o.allow_empty;
+  // Bytes no field holds stay as the file has them.
+  const RadioSet loaded = set;
+  how.onto = &loaded;
   const bool taken = is_chirp_csv(csv) ? import_chirp_csv(csv, set.data, error, &how)
                                        : import_channel_csv(csv, set.data, error, &how);
   if (!taken) return bad_input(input_name(csv_path), error);

@@ -26,8 +26,10 @@ int cli_write(const CliOptions& o) {
   const std::string& file = o.inputs.at(0);
   if (!load_or_complain(o, file, set)) return exit_bad_input;
   if (std::string why = unprogrammed_channels(set.data); !why.empty()) return bad_input(input_name(file), why);
-  MemImage image{};
-  encode_image(set.data, image);
+  // The file's own bytes, every one: a byte that no field holds (changed in
+  // the memory map, say) reaches the radio as the file has it, and a verify
+  // then finds the radio equal to the file.
+  const MemImage& image = set.image;
   const int blocks = link_block_count(set.data.model_type);
   return run_ports(o, "write", [&](PortJob& job, const LinkProgress& progress) {
     SerialLine line;

@@ -64,7 +64,8 @@ bool import_channel_csv(std::string_view csv, EditData& out, std::string& error,
     error = "row 1: the header has no channel column";
     return false;
   }
-  if (!rows_or_allowed(rows, how && how->allow_empty, error)) return false;
+  // Every column is read: a last row without its line break may be cut.
+  if (!rows_or_allowed(rows, how && how->allow_empty, error) || !rows_whole(rows, false, error)) return false;
 
   const ChannelReplace kept = start_channel_replace(d);
 

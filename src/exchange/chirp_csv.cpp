@@ -186,6 +186,15 @@ bool read_header(const CsvRow& header, Layout& l, std::string& error) {
   return true;
 }
 
+// The file's last column is one the import does not read (TStep, Power,
+// Comment and the digital voice columns).
+bool last_column_ignored(const Layout& l) {
+  const int last = static_cast<int>(l.header->size()) - 1;
+  for (int c : {col_tstep, col_power, col_comment, col_urcall, col_rpt1call, col_rpt2call, col_dvcode})
+    if (l.at[c] == last) return true;
+  return false;
+}
+
 // One row being read: its cells by the layout's columns, and the message
 // for a cell the set cannot hold.
 struct RowReader {
@@ -468,11 +477,14 @@ bool import_chirp_csv(std::string_view csv, EditData& out, std::string& error, C
   std::vector<CsvRow> rows;
   if (!read_csv_table(csv, "Location,Name,Frequency,...", rows, error)) return false;
   Layout layout;
-  if (!read_header(rows[0], layout, error) || !rows_or_allowed(rows, how && how->allow_empty, error)) return false;
+  if (!read_header(rows[0], layout, error) || !rows_or_allowed(rows, how && how->allow_empty, error) ||
+      !rows_whole(rows, last_column_ignored(layout), error))
+    return false;
   EditData d = out;
   const ChannelReplace kept = start_channel_replace(d);
   CsvImport noted;
   noted.check_decoded = !how || how->check_decoded;
+  noted.onto = how ? how->onto : nullptr;
   std::vector<GivenValue> given;
   for (size_t i = 1; i < rows.size(); ++i) {
     if (rows[i].cells.size() > rows[0].cells.size()) {

@@ -48,6 +48,7 @@ bool split_csv(std::string_view text, std::vector<CsvRow>& rows, int& bad_line) 
   }
   if (any || !cell.empty()) {
     row.cells.push_back(cell);
+    row.ended = text.ends_with('\r');  // a cut between the two bytes of a CRLF
     rows.push_back(row);
   }
   return true;
@@ -75,6 +76,25 @@ bool read_csv_table(std::string_view text, const char* header_example, std::vect
   if (rows.empty()) {
     error = std::string("row 1: the header row (") + header_example + ") is missing";
     return false;
+  }
+  return true;
+}
+
+bool rows_whole(const std::vector<CsvRow>& rows, bool last_cell_ignored, std::string& error) {
+  const std::string cut = ": a row cut short is not taken";
+  for (size_t r = 1; r < rows.size(); ++r) {
+    const CsvRow& row = rows[r];
+    if (row.cells.size() < rows[0].cells.size()) {
+      error = "row " + std::to_string(row.line) + ": " + std::to_string(row.cells.size()) + " cells where the header has " +
+              std::to_string(rows[0].cells.size()) + " columns" + cut;
+      return false;
+    }
+    if (!row.ended && !last_cell_ignored) {
+      error = "row " + std::to_string(row.line) +
+              ": the last row has no line break after it, so its last cell may be cut" + cut +
+              " (end the file with a line break if the row is whole)";
+      return false;
+    }
   }
   return true;
 }
@@ -125,8 +145,13 @@ bool finish_channel_replace(const ChannelReplace& kept, const std::vector<GivenV
   }
   // What the data file will decode to is what the rows say, or nothing is taken.
   std::string file;
-  if (how && !how->check_decoded) file = set_file_bytes(d);
-  else if (!checked_file_bytes(d, given, file, error)) return false;
+  const RadioSet* onto = how ? how->onto : nullptr;
+  if (how && !how->check_decoded) {
+    if (!onto) file = set_file_bytes(d);
+    else if (!set_file_bytes_onto(d, *onto, file, error)) return false;
+  } else if (!checked_file_bytes(d, given, file, error, onto)) {
+    return false;
+  }
   if (how) {
     how->dropped = dropped;
     how->bytes = file;

@@ -16,6 +16,7 @@ namespace marlo {
 struct CsvRow {
   int line = 0;  // the line of the text the row starts on
   std::vector<std::string> cells;
+  bool ended = true;  // a line break follows it (false only for a last row without one)
 };
 
 // A cell as RFC 4180 writes it: quoted when it holds a comma, a quote, a
@@ -31,12 +32,22 @@ struct CsvImport {
   // False for a caller that compares the bytes with a file itself (an
   // export's check that its text gives the file back): no decoding then.
   bool check_decoded = true;
+  // The data file the channels are imported onto, as it was loaded: every
+  // byte no field holds is kept as it has it (checked_file_bytes).
+  const RadioSet* onto = nullptr;
 };
 
 // The rows of a CSV text, the header first. A UTF-8 byte-order mark is
 // skipped, blank lines are not rows. False with "row N: ..." in error for an
 // unclosed quote or a missing header (header_example names what one looks like).
 bool read_csv_table(std::string_view text, const char* header_example, std::vector<CsvRow>& rows, std::string& error);
+
+// A row cut short (a file cut inside it) is never taken for a shorter row:
+// every row has as many cells as the header, and a last row without a line
+// break after it is taken only when last_cell_ignored (a cut inside a cell
+// the import does not read changes nothing). False with "row N: ..." in
+// error otherwise. A cut at a row's end is a shorter list and is taken.
+bool rows_whole(const std::vector<CsvRow>& rows, bool last_cell_ignored, std::string& error);
 
 // A header with no rows after it would clear every channel: false with the
 // reason in error unless allow_empty.

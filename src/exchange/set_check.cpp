@@ -86,8 +86,9 @@ std::string quoted_value(const std::string& v) { return v.empty() ? "(none)" : v
 }  // namespace
 
 bool checked_file_bytes(const EditData& d, const std::vector<GivenValue>& given, std::string& bytes,
-                        std::string& error) {
-  bytes = set_file_bytes(d);
+                        std::string& error, const RadioSet* onto) {
+  if (!onto) bytes = set_file_bytes(d);
+  else if (!set_file_bytes_onto(d, *onto, bytes, error)) return false;
   MemImage image{};
   std::copy(bytes.begin(), bytes.end(), image.begin());
   RadioSet back;

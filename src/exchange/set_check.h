@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "exchange/set_file.h"
 #include "radio/radio.h"
 
 namespace marlo {
@@ -29,7 +30,10 @@ struct GivenValue {
 // error, naming the place, the value and the rule:
 //   line 18: group 1 channel 2 receive "150.0130": the data file would hold
 //   150.01250: a frequency is kept in whole steps of its radio, ...
+// With onto, the data file d was loaded from and then changed, every byte no
+// field holds stays as that file has it (set_file_bytes_onto), or nothing is
+// taken; without it (a text, which gives every byte), the bytes are d's own.
 bool checked_file_bytes(const EditData& d, const std::vector<GivenValue>& given, std::string& bytes,
-                        std::string& error);
+                        std::string& error, const RadioSet* onto = nullptr);
 
 }  // namespace marlo

@@ -113,6 +113,24 @@ std::string set_file_bytes(const EditData& d) {
   return std::string(reinterpret_cast<const char*>(image.data()), static_cast<size_t>(image_used_size(d.model_type)));
 }
 
+bool set_file_bytes_onto(const EditData& d, const RadioSet& onto, std::string& bytes, std::string& error) {
+  MemImage loaded{}, edited{};
+  encode_image(onto.data, loaded);
+  encode_image(d, edited);
+  const int n = image_used_size(d.model_type);
+  const int at = keep_file_values(onto.image, loaded, edited, n, d.model_type);
+  if (at >= 0) {
+    char where[32];
+    std::snprintf(where, sizeof where, "byte %d (0x%03X)", at, static_cast<unsigned>(at));
+    error = std::string(where) + " of the data file holds " + hex_byte(onto.image[at]) + ", not the " +
+            hex_byte(loaded[at]) + " its values give (changed in the memory map, say), and this import would " +
+            "make it " + hex_byte(edited[at]) + ": nothing is written, so that the byte is not lost";
+    return false;
+  }
+  bytes.assign(reinterpret_cast<const char*>(edited.data()), static_cast<size_t>(n));
+  return true;
+}
+
 std::vector<ByteDifference> byte_differences(const MemImage& a, const MemImage& b, int n) {
   std::vector<ByteDifference> out;
   for (int i = 0; i < n && i < image_size; ++i)

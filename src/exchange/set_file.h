@@ -36,6 +36,13 @@ void decode_set(const MemImage& image, int size, RadioSet& set);
 // The bytes of the data file of a set: the encoded image's used part.
 std::string set_file_bytes(const EditData& d);
 
+// The data file of d, a set edited after it was loaded from onto (same
+// model): a byte, or the bits of a value, that onto's file holds otherwise
+// than its own fields give (changed in the memory map, say) is written as
+// the file has it (keep_file_values). False, with the byte named in error,
+// when the edit would change such a value: nothing is to be written then.
+bool set_file_bytes_onto(const EditData& d, const RadioSet& onto, std::string& bytes, std::string& error);
+
 // path with the extension of the set's model added when it has none.
 std::string with_extension(const std::string& path, const EditData& d);
 

@@ -22,6 +22,17 @@ namespace marlo {
 
 namespace {
 
+// The first value of a text, before its tables: the form it is written in.
+// From form 2 on the text ends with the closing table, which counts the
+// [[group]] and [[channel]] tables, so that a text cut anywhere is told from
+// a whole one; texts without the line were written before it.
+constexpr const char* format_key = "format";
+constexpr int text_format = 2;
+constexpr const char* end_table = "end";
+// How an exported text begins; a text that begins so but has no format line
+// was exported by an earlier marlo.
+constexpr const char* export_heading = "# marlo radio set: ";
+
 constexpr const char* feature_keys[] = {"busy_channel_lockout", "off_hook_decode", "power_on_tone",
                                         "control_tone",         "warning_tone",    "roll_over",
                                         "priority_temp_delete", "scramble_code_selectable", "tx_audio_monitor"};
@@ -173,8 +184,11 @@ std::string export_set_text(const EditData& d) {
   out += "# marlo radio set: " + trim(model_name_text(d.model_type)) + ", model code " +
          trim(field_text(d.model_code)) + "\n";
   out += "# Frequencies in MHz, tones as SX 67.0 or NSX 023N, values as the screens show them.\n";
+  out += "# The text ends with [end], which counts its groups and channels: a text cut short is refused.\n";
+  out += std::string(format_key) + " = " + std::to_string(text_format) + "\n";
   std::string table;
   int item = -2;
+  int groups = 0, channels = 0;
   const std::vector<SetEntry> entries = set_entries(d);
   for (size_t i = 0; i < entries.size(); ++i) {
     const SetEntry& e = entries[i];
@@ -186,6 +200,8 @@ std::string export_set_text(const EditData& d) {
         out += "# not used by a Single Band set; its image keeps these\n";
       table = e.table;
       item = e.item;
+      groups += e.table == "group";
+      channels += e.table == "channel";
     }
     if (e.element < 0) {
       out += toml_key(e.key) + " = " + quoted(e.value) + "\n";
@@ -195,6 +211,9 @@ std::string export_set_text(const EditData& d) {
       if (i + 1 == entries.size() || entries[i + 1].key != e.key || entries[i + 1].table != e.table) out += "]\n";
     }
   }
+  out += "\n[" + std::string(end_table) + "]\n";
+  out += "groups = " + std::to_string(groups) + "\n";
+  out += "channels = " + std::to_string(channels) + "\n";
   return out;
 }
 
@@ -472,6 +491,7 @@ std::vector<GivenValue> given_values(const toml::table& root, const EditData& d)
   };
   for (auto&& [k, v] : root) {
     const std::string table(k.str());
+    if (table == format_key || table == end_table) continue;  // the text's own, no value of the set
     if (table == "channel" || table == "group") {
       for (const toml::node& el : *v.as_array()) {
         const toml::table& t = *el.as_table();
@@ -501,9 +521,88 @@ std::vector<GivenValue> given_values(const toml::table& root, const EditData& d)
   return out;
 }
 
+// The number of [[name]] tables of a text.
+int tables_of(const toml::table& root, const char* name) {
+  const toml::node* n = root.get(name);
+  return n && n->is_array() ? static_cast<int>(n->as_array()->size()) : 0;
+}
+
+// "1 channel", "12 channels".
+std::string counted(int n, const std::string& what) { return std::to_string(n) + " " + what + (n == 1 ? "" : "s"); }
+
+// The first line after `after` that anything in n is on; 0 when none is.
+int first_line_after(const toml::node& n, int after) {
+  int first = line_of(n) > after ? line_of(n) : 0;
+  auto take = [&](const toml::node& inner) {
+    const int l = first_line_after(inner, after);
+    if (l && (!first || l < first)) first = l;
+  };
+  if (const toml::table* t = n.as_table())
+    for (auto&& [k, v] : *t) take(v);
+  if (const toml::array* a = n.as_array())
+    for (const toml::node& el : *a) take(el);
+  return first;
+}
+
+// The closing table of a text: last of the text, counting its groups and
+// channels. A text of form 2 without it, or with a count that does not
+// match, was cut short (or lost tables on the way) and is refused. A text
+// without the format line is of the form before and is taken without it;
+// *warning then says so for a text exported by an earlier marlo.
+void check_text_end(const toml::table& root, std::string_view text, std::string* warning) {
+  const int last_line = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+  int64_t format = 1;
+  if (const toml::node* f = root.get(format_key)) {
+    if (!f->is_integer() || f->as_integer()->get() < 1)
+      throw Failure{line_of(*f), std::string(format_key) + " is a whole number, as " + format_key + " = " +
+                                     std::to_string(text_format)};
+    format = f->as_integer()->get();
+    if (format > text_format)
+      throw Failure{line_of(*f), "the text is of format " + std::to_string(format) +
+                                     ", from a later marlo; this one reads format " + std::to_string(text_format) +
+                                     " and earlier"};
+  }
+  const std::string end_name = std::string("[") + end_table + "]", cut = ": a text cut short is not taken";
+  const struct {
+    const char* key;    // in [end]
+    const char* table;  // what it counts
+    int held;
+  } counts[] = {{"groups", "[[group]]", tables_of(root, "group")}, {"channels", "[[channel]]", tables_of(root, "channel")}};
+  const toml::node* end = root.get(end_table);
+  if (!end) {
+    if (format >= text_format)
+      throw Failure{last_line, "the text ends before its " + end_name + " table, which every exported text has last" + cut};
+    if (warning && text.starts_with(export_heading))
+      *warning = "the text has no " + end_name + " table (an export of an earlier marlo): whether it was cut short " +
+                 "after its last whole table cannot be told; taken with " + counted(counts[0].held, "group") +
+                 " and " + counted(counts[1].held, "channel");
+    return;
+  }
+  if (!end->is_table()) throw Failure{line_of(*end), end_name + " is a table"};
+  const toml::table& t = *end->as_table();
+  const int end_line = line_of(t);
+  for (auto&& [k, v] : root)
+    if (const int after = k.str() == end_table ? 0 : first_line_after(v, end_line))
+      throw Failure{after, (v.is_array() ? "[[" + std::string(k.str()) + "]]" : "[" + std::string(k.str()) + "]") +
+                               " after the " + end_name + " table, which is the last of a text"};
+  for (auto&& [k, v] : t)
+    if (k.str() != counts[0].key && k.str() != counts[1].key)
+      throw Failure{line_of(v), "unknown key '" + std::string(k.str()) + "' in " + end_name};
+  for (const auto& c : counts) {
+    const toml::node* n = t.get(c.key);
+    if (!n) throw Failure{last_line, "the " + end_name + " table ends before its " + c.key + " count" + cut};
+    if (!n->is_integer())
+      throw Failure{line_of(*n), std::string(c.key) + " is a whole number, the count of the text's " + c.table + " tables"};
+    if (n->as_integer()->get() != c.held)
+      throw Failure{line_of(*n), "the text holds " + std::to_string(c.held) + " " + c.table + " tables, its " +
+                                     end_name + " table says " + std::to_string(n->as_integer()->get()) + cut};
+  }
+}
+
 }  // namespace
 
-bool import_set_text(std::string_view text, EditData& out, std::string& error, std::string* bytes) {
+bool import_set_text(std::string_view text, EditData& out, std::string& error, std::string* bytes,
+                     std::string* warning) {
   EditData d = fresh_edit_data();
   try {
     const std::string ascii = ascii_text(text);
@@ -515,11 +614,15 @@ bool import_set_text(std::string_view text, EditData& out, std::string& error, s
     }
     for (auto&& [k, v] : root) {
       static const char* known[] = {"model",    "radio1",  "radio2",  "keys",    "channel_set", "scan",
-                                    "features", "operator_selectable_tones", "message", "group", "channel"};
+                                    "features", "operator_selectable_tones", "message", "group", "channel",
+                                    end_table};
       const std::string_view name = k.str();  // clang 14 cannot capture a structured binding
+      if (name == format_key) continue;
       if (std::find_if(std::begin(known), std::end(known), [&](const char* n) { return name == n; }) ==
           std::end(known))
-        throw Failure{line_of(v), "unknown table [" + std::string(k.str()) + "]"};
+        throw Failure{line_of(v), v.is_table() || v.is_array_of_tables()
+                                      ? "unknown table [" + std::string(k.str()) + "]"
+                                      : "unknown key '" + std::string(k.str()) + "' before the first table"};
     }
     // A text cut short (a copy that stopped half way) is never taken for a set.
     for (const char* name : whole_set_tables)
@@ -527,6 +630,8 @@ bool import_set_text(std::string_view text, EditData& out, std::string& error, s
         throw Failure{1 + static_cast<int>(std::count(text.begin(), text.end(), '\n')),
                       std::string("the text has no [") + name + "] table, which every exported set has: " +
                           "a text cut short is not taken"};
+    std::string old_form;
+    check_text_end(root, text, &old_form);
     import_model(root, d);
 
     if (const toml::table* t = sub_table(root, "keys")) {
@@ -746,6 +851,7 @@ bool import_set_text(std::string_view text, EditData& out, std::string& error, s
     std::string file;
     if (!checked_file_bytes(d, given_values(root, d), file, error)) return false;
     if (bytes) *bytes = file;
+    if (warning) *warning = old_form;
   } catch (const Failure& f) {
     error = "line " + std::to_string(f.line) + ": " + f.text;
     return false;

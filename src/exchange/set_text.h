@@ -29,11 +29,15 @@ std::vector<SetEntry> set_entries(const EditData& d);
 std::string export_set_text(const EditData& d);
 
 // Builds a set from its text form. False with "line N: what: rule" in error
-// for the first value that breaks a rule, and for a text that lacks one of
-// the tables every exported text has (a text cut short). The set is taken
-// only when its data file decodes to every value the text gives
-// (checked_file_bytes); *bytes, when given, receives that data file.
-bool import_set_text(std::string_view text, EditData& d, std::string& error, std::string* bytes = nullptr);
+// for the first value that breaks a rule, and for a text cut short: one that
+// lacks one of the tables every exported text has, or, when its format line
+// says it ends so, its closing [end] table or the right counts of groups and
+// channels there. The set is taken only when its data file decodes to every
+// value the text gives (checked_file_bytes); *bytes, when given, receives
+// that data file. *warning, when given, receives "" or, for an export of an
+// earlier marlo (no format line, no [end]), why a cut cannot be told there.
+bool import_set_text(std::string_view text, EditData& d, std::string& error, std::string* bytes = nullptr,
+                     std::string* warning = nullptr);
 
 // One value that differs between two sets: its label and the text form's
 // value on each side; no value where that side lacks the entry ("programmed"

@@ -271,4 +271,40 @@ void decode_image(const MemImage& img, EditData& d) {
   for (int ch = 0; ch < count; ++ch) d.channel[ch].channel_band = d.radio_band[d.channel[ch].radio_select & 1];
 }
 
+uint8_t image_value_bits(int type, int at, int bit) {
+  const auto one = static_cast<uint8_t>(1 << bit);
+  const uint8_t nibble = bit < 4 ? 0x0F : 0xF0;
+  // Scan flags of every channel, the groups' Del/Add and the zero bits beside them.
+  if (at >= at::scan_bits && at <= at::group_del_8_9) return one;
+  if ((at >= at::keys && at < at::group_first + group_max / 2) || at == at::opt_aux_kind) return nibble;
+  if (at == at::priority_modes) return bit >= at::prio2_shift ? 0xE0 : bit >= at::prio1_shift ? 0x1C : one;
+  if (at == at::revert) return bit < 5 ? at::revert_code_mask : one;
+  if (at == at::features || at == at::scrambler_fitted) return one;
+  const int records_end = at::channels + at::channel_bytes * channel_count(type);
+  if (at >= at::channels && at < records_end) {
+    const int in_record = (at - at::channels) % at::channel_bytes;
+    if (in_record == at::rec_flags) return one;
+    if (in_record == at::rec_wide_scramble) return nibble;
+  }
+  // Words, texts and bytes of their own. A word is read and written whole,
+  // so a file never holds one of its bytes otherwise than its field gives.
+  return 0xFF;
+}
+
+int keep_file_values(const MemImage& file, const MemImage& loaded, MemImage& edited, int n, int type) {
+  for (int i = 0; i < n && i < image_size; ++i) {
+    uint8_t mended = edited[i], seen = 0;
+    for (int b = 0; b < 8; ++b) {
+      const uint8_t m = image_value_bits(type, i, b);
+      if (seen & m) continue;
+      seen |= m;
+      if ((file[i] & m) == (loaded[i] & m)) continue;  // the file's fields give it: it follows the edit
+      if ((edited[i] & m) != (loaded[i] & m)) return i;
+      mended = static_cast<uint8_t>((mended & ~m) | (file[i] & m));
+    }
+    edited[i] = mended;
+  }
+  return -1;
+}
+
 }  // namespace marlo

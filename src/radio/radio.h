@@ -22,6 +22,8 @@
 //     decode_image()                 mem_image -> edit, cannot fail
 //     image_model_type(img)          raw model type 0..7 of an image's
 //                                    identification bytes (6, 7: unsupported)
+//     keep_file_values(...)          an edited set's image keeping the values
+//                                    its file holds that no field gives
 //     image_used_size(type)          bytes saved / transferred (0: none)
 //     model_extension(type, band)    ".B34" .. ".F12" ("" when undefined)
 //     model_defined()                every identification field is in the tables
@@ -299,6 +301,22 @@ void encode_image(const EditData& d = edit, MemImage& img = mem_image);
 void decode_image(const MemImage& img = mem_image, EditData& d = edit);
 // Model type named by an image's bytes 176 and 177 (0..7).
 int image_model_type(const MemImage& img = mem_image);
+// The bits of byte `at` of an image of model type `type` that make one
+// value with bit `bit` of it: a flag, a nibble, a code of the priority or
+// revert byte, else the whole byte (a byte of its own, of a word or of a
+// text).
+uint8_t image_value_bits(int type, int at, int bit);
+// The image of a set edited after it was decoded from a file, built so that
+// nothing the file holds is lost without a word. `file` is the file's image,
+// `loaded` what encode_image writes for the set as decoded from it, `edited`
+// what it writes for the edited set (same model); the first n bytes of
+// `edited` are mended. A value the file holds as `loaded` has it follows the
+// edit. A value the file holds otherwise (bits no field holds, such as a
+// byte changed in the memory map, or a code the decoder cannot take) keeps
+// the file's bits while the edit leaves it as `loaded` has it. Returns -1, or
+// the first byte where the edit would change such a value (`edited` is then
+// mended only before it).
+int keep_file_values(const MemImage& file, const MemImage& loaded, MemImage& edited, int n, int type);
 
 // ---- frequency code words ----------------------------------------------
 enum class FreqSide : uint8_t { receive, transmit };

@@ -215,7 +215,7 @@ std::string file_bytes(const EditData& d) {
   return std::string(reinterpret_cast<const char*>(img.data()), static_cast<size_t>(image_used_size(d.model_type)));
 }
 
-EditData random_set(int model_type, unsigned seed) {
+EditData random_set(int model_type, unsigned seed, bool every_channel) {
   std::mt19937 rng(seed);
   auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
   EditData d;
@@ -259,7 +259,7 @@ EditData random_set(int model_type, unsigned seed) {
     }
   };
   for (int ch = 0; ch < count; ++ch) {
-    if (pick(3) == 0) continue;
+    if (pick(3) == 0 && !every_channel) continue;
     const int r = pick(d.band_config + 1);
     const double rx = in_band(r);
     const RxRadio who = check_rx_radio(rx, d);

@@ -60,8 +60,9 @@ class MarloRun {
   Ran ran_;
 };
 
-// A random set of a model type, built by the rules the screens apply.
-EditData random_set(int model_type, unsigned seed);
+// A random set of a model type, built by the rules the screens apply; with
+// every_channel each of its channels programmed (else about two in three).
+EditData random_set(int model_type, unsigned seed, bool every_channel = false);
 
 // "" when equal, else where two data files first differ.
 std::string first_difference(const std::string& a, const std::string& b);
