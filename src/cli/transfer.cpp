@@ -72,7 +72,7 @@ int job_read(SerialLine& line, PortJob& job, const LinkProgress& progress) {
 }
 
 void job_backup(SerialLine& line, PortJob& job, const char* what, const uint8_t* image, int bytes) {
-  std::string why = keep_transfer_backup(line, job.backup_dir, what, image, bytes);
+  std::string why = keep_transfer_backup(line, job.backup_dir, what, image, bytes, &job.backup);
   if (!why.empty()) job.warning = "no backup of the " + std::string(what) + ": " + why;
 }
 
@@ -232,6 +232,8 @@ int run_ports(const CliOptions& o, const std::string& verb,
     // A port that could not be had (busy, missing, refused) is an error of
     // its own, said where errors go.
     if (j.link_result == link_no_port) say("marlo: " + j.port + ": " + j.result + "\n");
+    // So is an image read that could not be saved, with where it is kept.
+    if (j.status == exit_output) say("marlo: " + j.port + ": " + j.result + "\n");
     if (j.trace_failed) say("marlo: " + j.port + ": no trace: " + j.trace + " cannot be opened\n");
     if (!j.warning.empty()) say("marlo: " + j.port + ": " + j.warning + "\n");
   }
