@@ -17,7 +17,8 @@ CommandHook cli_commands(CliOptions& o) {
   return [&o](CLI::App& app) {
     app.footer(app.get_footer() +
                "Commands (marlo COMMAND --help for each):\n"
-               "  exit status 0 done, 1 differences found, 2 bad input, 3 radio or port failure\n"
+               "  exit status 0 done, 1 differences found, 2 bad input, 3 radio or port failure,\n"
+               "  4 output not written (a full disk, a closed pipe, a folder that may not be written)\n"
                "\nExamples:\n"
                "  marlo --com1 /dev/ttyUSB0   the full-screen program, COM1 on a USB cable\n"
                "  marlo info FLEET.F14        what a data file holds");
@@ -26,7 +27,7 @@ CommandHook cli_commands(CliOptions& o) {
     auto sub = [&](const char* name, const char* about, const char* examples) {
       CLI::App* s = app.add_subcommand(name, about);
       std::string footer = std::string("Exit status: 0 done, 1 differences found, 2 bad input, 3 radio or port "
-                                       "failure.\n\nExamples:\n") +
+                                       "failure, 4 output not written.\n\nExamples:\n") +
                            examples;
       footer.pop_back();  // the help's own line end follows
       s->footer(footer);
