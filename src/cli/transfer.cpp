@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -39,8 +40,9 @@ void job_line(SerialLine& line, const PortJob& job) {
 }
 
 void job_close(SerialLine& line, PortJob& job) {
+  serial_close(line);  // the trace's last line and its close are checked here
   job.trace_failed = job.trace_failed || line.trace_failed;
-  serial_close(line);
+  if (line.trace_lost != 0) job.trace_lost = line.trace_lost;
 }
 
 std::string port_trace_path(const std::string& trace, const std::string& port) {
@@ -212,6 +214,10 @@ int run_ports(const CliOptions& o, const std::string& verb,
   // The summary table and the worst status.
   int worst = exit_done;
   for (const PortJob& j : jobs) worst = std::max(worst, j.status);
+  // A trace asked for and not had is an output not written, though the
+  // radio's exchange went through.
+  for (const PortJob& j : jobs)
+    if (j.trace_failed || j.trace_lost != 0) worst = std::max(worst, static_cast<int>(exit_output));
   if (o.json) {
     write_stdout(summary_json(o, verb, jobs, worst).text());
   } else if (!o.quiet) {
@@ -235,9 +241,12 @@ int run_ports(const CliOptions& o, const std::string& verb,
     // So is an image read that could not be saved, with where it is kept.
     if (j.status == exit_output) say("marlo: " + j.port + ": " + j.result + "\n");
     if (j.trace_failed) say("marlo: " + j.port + ": no trace: " + j.trace + " cannot be opened\n");
+    if (j.trace_lost != 0)
+      say("marlo: " + j.port + ": trace " + j.trace + ": " + std::strerror(j.trace_lost) + ": the trace is incomplete\n");
     if (!j.warning.empty()) say("marlo: " + j.port + ": " + j.warning + "\n");
   }
-  if (worst == exit_radio) say("marlo: " + verb + ": " + "a radio or port failed (see RESULT)\n");
+  if (std::any_of(jobs.begin(), jobs.end(), [](const PortJob& j) { return j.status == exit_radio; }))
+    say("marlo: " + verb + ": " + "a radio or port failed (see RESULT)\n");
   return worst;
 }
 

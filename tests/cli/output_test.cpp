@@ -196,6 +196,31 @@ TEST_F(Output, AReadThatCannotBeSavedKeepsTheImageAndSaysWhere) {
   EXPECT_FALSE(fs::exists(p("none")));
 }
 
+// A trace that cannot be written whole (on a full device, into a folder
+// that is not there) does not stop the exchange, but the command says so
+// and ends with status 4. The write reaches the empty radio all the same,
+// as the read after it shows.
+TEST_F(Output, ATraceThatCannotBeWrittenIsSaid) {
+  SimProcess sim({});
+  struct Case {
+    std::vector<std::string> args;
+    std::string trace, message;
+  } cases[] = {
+      {{"write", "--force", p("SET.F14")}, "/dev/full",
+       "trace /dev/full: No space left on device: the trace is incomplete"},
+      {{"verify", p("SET.F14")}, "/dev/full", "trace /dev/full: No space left on device: the trace is incomplete"},
+      {{"read", "-o", p("R")}, p("none/t.txt"), "no trace: " + p("none/t.txt") + " cannot be opened"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"-q", "--port", sim.device(), "--trace", c.trace});
+    const Ran r = run_marlo(args);
+    EXPECT_EQ(r.status, 4) << c.args[0] << ": " << r.err;
+    EXPECT_EQ(r.err, "marlo: " + sim.device() + ": " + c.message + "\n") << c.args[0];
+  }
+  EXPECT_EQ(slurp(p("R.F14")), set_);
+}
+
 // A fifo given as the output gets the bytes, and no file takes its place
 // or stands beside it with the extension; so do /dev/null and /dev/stdout,
 // and /dev stays as it was.
