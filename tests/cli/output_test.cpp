@@ -259,7 +259,7 @@ TEST_F(Output, ADeviceOrAPipeGivenAsTheOutputIsWrittenAsItIs) {
     return names;
   };
   const std::set<std::string> dev = beside();
-  for (const std::string& out : {"/dev/null", "/dev/stdout"}) {
+  for (const std::string out : {"/dev/null", "/dev/stdout"}) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"import", p("set.toml"), "-o", out},
           {"import-csv", p("set.csv"), p("SET.F14"), "-o", out},
