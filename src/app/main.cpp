@@ -10,6 +10,7 @@
 #include "platform/process/config.h"
 #include "platform/host/drives.h"
 #include "platform/process/options.h"
+#include "platform/host/cli_host.h"
 #include "platform/terminal.h"
 
 int main(int argc, char** argv) {
@@ -20,12 +21,17 @@ int main(int argc, char** argv) {
   // What the command line, the configuration file or the folders gave
   // (an option mistyped, a file name) is shown as text.
   if (rc >= 0) {
-    std::fputs(printable_lines(out).c_str(), rc == 0 ? stdout : stderr);
-    return rc;
+    if (rc != 0) {
+      std::fputs(printable_lines(out).c_str(), stderr);
+      return rc;
+    }
+    // --help and --version on standard output, checked to the close.
+    write_stdout(printable_lines(out));
+    return finish_output(rc);
   }
   if (config().recover) {
-    std::fputs(printable_lines(recovery_listing()).c_str(), stdout);
-    return 0;
+    write_stdout(printable_lines(recovery_listing()));
+    return finish_output(0);
   }
   // A subcommand runs without the full screen.
   if (!cli.command.empty()) {

@@ -3,6 +3,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cctype>
+#include <cstring>
 
 #include "cli/cli_common.h"
 #include "cli/completion.h"
@@ -16,7 +17,8 @@ CommandHook cli_commands(CliOptions& o) {
   return [&o](CLI::App& app) {
     app.footer(app.get_footer() +
                "Commands (marlo COMMAND --help for each):\n"
-               "  exit status 0 done, 1 differences found, 2 bad input, 3 radio or port failure\n"
+               "  exit status 0 done, 1 differences found, 2 bad input, 3 radio or port failure,\n"
+               "  4 output not written (a full disk, a closed pipe, a folder that may not be written)\n"
                "\nExamples:\n"
                "  marlo --com1 /dev/ttyUSB0   the full-screen program, COM1 on a USB cable\n"
                "  marlo info FLEET.F14        what a data file holds");
@@ -25,7 +27,7 @@ CommandHook cli_commands(CliOptions& o) {
     auto sub = [&](const char* name, const char* about, const char* examples) {
       CLI::App* s = app.add_subcommand(name, about);
       std::string footer = std::string("Exit status: 0 done, 1 differences found, 2 bad input, 3 radio or port "
-                                       "failure.\n\nExamples:\n") +
+                                       "failure, 4 output not written.\n\nExamples:\n") +
                            examples;
       footer.pop_back();  // the help's own line end follows
       s->footer(footer);
@@ -166,8 +168,15 @@ int cli_run(const CliOptions& o) {
   if (o.quiet && o.json) return both("--quiet", "--json");
   if (!o.ext.empty() && !o.model.empty()) return both("--ext", "--model");
   for (const Entry& e : commands)
-    if (o.command == e.name) return e.run(o);
+    if (o.command == e.name) return finish_output(e.run(o));
   return bad_input("marlo", "unknown command " + o.command);
+}
+
+int finish_output(int status) {
+  const int e = close_stdout();
+  if (e == 0) return status;
+  say("marlo: standard output: " + std::string(std::strerror(e)) + "\n");
+  return exit_output;
 }
 
 int bad_input(const std::string& what, const std::string& why) {
@@ -208,21 +217,28 @@ bool load_or_complain(const CliOptions& o, const std::string& path, RadioSet& se
 }
 
 bool data_to_terminal(const std::string& path) {
-  if (!(path.empty() || path == "-") || !stdout_is_terminal()) return false;
+  const bool std_out = path.empty() || path == "-";
+  if (!(std_out ? stdout_is_terminal() : is_terminal_path(path))) return false;
   bad_input(output_name(path), "is a terminal: a data file goes to a pipe, a redirection or -o FILE");
   return true;
 }
 
-bool write_output(const CliOptions& o, const std::string& path, const std::string& bytes, OutputKind kind) {
+int write_output(const CliOptions& o, const std::string& path, const std::string& bytes, OutputKind kind) {
+  if (kind == OutputKind::data_file && data_to_terminal(path)) return exit_bad_input;
   if (path.empty() || path == "-") {
-    if (kind == OutputKind::data_file && data_to_terminal(path)) return false;
-    write_stdout(kind == OutputKind::file_text && stdout_is_terminal() ? printable(bytes, "\n\r\f\t") : bytes);
-    return true;
+    const bool ok =
+        write_stdout(kind == OutputKind::file_text && stdout_is_terminal() ? printable(bytes, "\n\r\f\t") : bytes);
+    return ok ? exit_done : exit_output;
   }
   std::string error;
-  if (!write_whole_file(path, bytes, &error)) return refused(path, error);
+  if (!write_whole_file(path, bytes, &error)) {
+    say("marlo: " + path + ": " + error + "\n");
+    // A directory for a file is a mistake of the command line; anything
+    // else lies with the disk, the folder or the device.
+    return error == "is a directory" ? exit_bad_input : exit_output;
+  }
   note(o, "wrote " + path + " (" + std::to_string(bytes.size()) + " bytes)");
-  return true;
+  return exit_done;
 }
 
 bool data_output_path(const std::string& given, const EditData& d, std::string& path) {
@@ -230,8 +246,13 @@ bool data_output_path(const std::string& given, const EditData& d, std::string& 
   if (given == "-") return true;
   if (is_directory(given) || given.ends_with('/'))
     return refused(given, is_directory(given) ? "is a directory" : "no such directory");
-  path = with_extension(given, d);
+  // /dev/null is /dev/null, never /dev/null.F14.
+  if (!is_special_file(given)) path = with_extension(given, d);
   return true;
+}
+
+bool extension_fits(const std::string& path, const std::string& right) {
+  return path == "-" || is_special_file(path) || same_ext(extension_of(path), right);
 }
 
 bool read_input(const std::string& path, std::string& text) {

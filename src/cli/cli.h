@@ -3,7 +3,9 @@
 // parsed options and returning the exit status.
 //
 // Exit status: 0 done, 1 differences found, 2 bad input (one line on stderr
-// naming the file, the line and the reason), 3 radio or port failure.
+// naming the file, the line and the reason), 3 radio or port failure, 4 an
+// output that could not be written (a full disk, a closed pipe, a folder
+// that may not be written).
 #include <string>
 #include <vector>
 
@@ -13,7 +15,7 @@ namespace marlo {
 
 struct Config;
 
-enum : int { exit_done = 0, exit_differ = 1, exit_bad_input = 2, exit_radio = 3 };
+enum : int { exit_done = 0, exit_differ = 1, exit_bad_input = 2, exit_radio = 3, exit_output = 4 };
 
 struct CliOptions {
   std::string command;              // the subcommand given; "" for the full-screen program
@@ -44,8 +46,13 @@ std::vector<std::string> cli_command_names();
 // 'export'?"; "" for any other first word, which stays the access code.
 std::string misspelt_command(const std::vector<std::string>& args, const std::string& access_code);
 
-// Runs the subcommand in o.command.
+// Runs the subcommand in o.command, and ends its output (finish_output).
 int cli_run(const CliOptions& o);
+
+// The end of what went to standard output: it is closed, and when a write
+// to it or the close failed, "marlo: standard output: No space left on
+// device" is said and exit_output returned; else status.
+int finish_output(int status);
 
 int cli_info(const CliOptions& o);
 int cli_diff(const CliOptions& o);

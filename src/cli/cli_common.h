@@ -37,18 +37,26 @@ bool load_or_complain(const CliOptions& o, const std::string& path, RadioSet& se
 enum class OutputKind { text, file_text, data_file };
 
 // True after the message when path is standard output and that is a
-// terminal: a data file's bytes would garble it.
+// terminal, or names a terminal: a data file's bytes would garble it.
 bool data_to_terminal(const std::string& path);
 
 // Writes to path (atomically), or to standard output when path is empty or
-// "-". False after the message is on stderr.
-bool write_output(const CliOptions& o, const std::string& path, const std::string& bytes,
-                  OutputKind kind = OutputKind::text);
+// "-". exit_done; else, after the message on stderr, exit_bad_input (a data
+// file for a terminal) or exit_output (the write failed; a failure of
+// standard output is said by finish_output).
+int write_output(const CliOptions& o, const std::string& path, const std::string& bytes,
+                 OutputKind kind = OutputKind::text);
 
 // The data file -o names for a set: "-" as it is; the model's extension
-// added when it has none. False after the message when the path is a
-// directory (a file beside or inside it would not be what was asked for).
+// added when it has none and it does not exist as a device, a pipe or a
+// terminal (written as it is, never given a sibling). False after the
+// message when the path is a directory (a file beside or inside it would
+// not be what was asked for).
 bool data_output_path(const std::string& given, const EditData& d, std::string& path);
+
+// True when a data file of extension right may be written to path: "-", a
+// device or a pipe (no name to check), or a name ending in right.
+bool extension_fits(const std::string& path, const std::string& right);
 
 // Reads a text input file (at most 4 MB), or standard input for "-"; false
 // after the message.

@@ -11,7 +11,7 @@ int cli_export(const CliOptions& o) {
   EditData back;
   std::string error, again;
   const bool taken = import_set_text(text, back, error, &again);
-  if (!write_output(o, o.output, text)) return exit_bad_input;
+  if (int s = write_output(o, o.output, text); s != exit_done) return s;
   return held_exactly(input_name(o.inputs[0]), set, taken, back, again, error, "the text", "import");
 }
 

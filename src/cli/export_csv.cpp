@@ -9,7 +9,7 @@ int cli_export_csv(const CliOptions& o) {
   RadioSet set;
   if (!load_or_complain(o, o.inputs.at(0), set)) return exit_bad_input;
   if (o.format != "chirp")
-    return write_output(o, o.output, export_channel_csv(set.data), OutputKind::file_text) ? exit_done : exit_bad_input;
+    return write_output(o, o.output, export_channel_csv(set.data), OutputKind::file_text);
   // The layout keeps no option signalling or scrambler: an import onto the
   // same file keeps them, and must give the file back.
   const std::string csv = export_chirp_csv(set.data);
@@ -20,7 +20,7 @@ int cli_export_csv(const CliOptions& o) {
   how.onto = &set;
   std::string error;
   const bool taken = import_chirp_csv(csv, back, error, &how);
-  if (!write_output(o, o.output, csv, OutputKind::file_text)) return exit_bad_input;
+  if (int s = write_output(o, o.output, csv, OutputKind::file_text); s != exit_done) return s;
   return held_exactly(input_name(o.inputs[0]), set, taken, back, how.bytes, error, "the CSV",
                       "import-csv onto the file");
 }

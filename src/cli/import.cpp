@@ -13,14 +13,13 @@ int cli_import(const CliOptions& o) {
   if (!import_set_text(text, d, error, &bytes, &warning)) return bad_input(input_name(path), error);
   std::string out;
   if (!data_output_path(o.output, d, out)) return exit_bad_input;
-  const std::string ext = extension_of(out), right = model_extension(d.model_type, d.radio_band[0]);
-  if (out != "-" && !same_ext(ext, right))
+  const std::string right = model_extension(d.model_type, d.radio_band[0]);
+  if (!extension_fits(out, right))
     return bad_input(out, "wrong extension: the set is " + trim(model_name_text(d.model_type)) + " " +
                               band_name(d.radio_band[0]) + ", its data files end in " + right);
   // The bytes the import decoded and compared with the text, and no others.
-  if (!write_output(o, out, bytes, OutputKind::data_file)) return exit_bad_input;
   if (!warning.empty()) say("marlo: " + input_name(path) + ": warning: " + warning + "\n");
-  return exit_done;
+  return write_output(o, out, bytes, OutputKind::data_file);
 }
 
 }  // namespace marlo

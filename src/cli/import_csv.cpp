@@ -26,10 +26,10 @@ int cli_import_csv(const CliOptions& o) {
   if (out != file && !data_output_path(o.output, set.data, out)) return exit_bad_input;
   const std::string right =
       file == "-" ? std::string(model_extension(set.data.model_type, set.data.radio_band[0])) : extension_of(file);
-  if (out != "-" && !same_ext(extension_of(out), right))
+  if (!extension_fits(out, right))
     return bad_input(out, "wrong extension: the set's data files end in " + right);
   // The bytes the import decoded and compared with the rows, and no others.
-  if (!write_output(o, out, how.bytes, OutputKind::data_file)) return exit_bad_input;
+  if (int s = write_output(o, out, how.bytes, OutputKind::data_file); s != exit_done) return s;
   for (const std::string& w : how.warnings) say("marlo: " + input_name(csv_path) + ": warning: " + w + "\n");
   if (!how.dropped.empty())
     say("marlo: " + output_name(out) + ": no longer set, their channels are gone: " + how.dropped + "\n");

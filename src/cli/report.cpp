@@ -36,7 +36,7 @@ int cli_report(const CliOptions& o) {
   print_buf.clear();
   format_date_line();
   build_report();
-  return write_output(o, o.output, print_buf, OutputKind::file_text) ? exit_done : exit_bad_input;
+  return write_output(o, o.output, print_buf, OutputKind::file_text);
 }
 
 }  // namespace marlo

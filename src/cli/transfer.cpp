@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -39,8 +40,9 @@ void job_line(SerialLine& line, const PortJob& job) {
 }
 
 void job_close(SerialLine& line, PortJob& job) {
+  serial_close(line);  // the trace's last line and its close are checked here
   job.trace_failed = job.trace_failed || line.trace_failed;
-  serial_close(line);
+  if (line.trace_lost != 0) job.trace_lost = line.trace_lost;
 }
 
 std::string port_trace_path(const std::string& trace, const std::string& port) {
@@ -72,7 +74,7 @@ int job_read(SerialLine& line, PortJob& job, const LinkProgress& progress) {
 }
 
 void job_backup(SerialLine& line, PortJob& job, const char* what, const uint8_t* image, int bytes) {
-  std::string why = keep_transfer_backup(line, job.backup_dir, what, image, bytes);
+  std::string why = keep_transfer_backup(line, job.backup_dir, what, image, bytes, &job.backup);
   if (!why.empty()) job.warning = "no backup of the " + std::string(what) + ": " + why;
 }
 
@@ -222,6 +224,10 @@ int run_ports(const CliOptions& o, const std::string& verb,
   // The summary table and the worst status.
   int worst = exit_done;
   for (const PortJob& j : jobs) worst = std::max(worst, j.status);
+  // A trace asked for and not had is an output not written, though the
+  // radio's exchange went through.
+  for (const PortJob& j : jobs)
+    if (j.trace_failed || j.trace_lost != 0) worst = std::max(worst, static_cast<int>(exit_output));
   if (o.json) {
     write_stdout(summary_json(o, verb, jobs, worst).text());
   } else if (!o.quiet) {
@@ -245,10 +251,15 @@ int run_ports(const CliOptions& o, const std::string& verb,
     // Said where errors go too, so that --quiet and a table not read never hide it.
     if (j.incomplete)
       say("marlo: " + printable(j.port) + ": the radio now holds an incomplete programming and must be written again\n");
+    // So is an image read that could not be saved, with where it is kept.
+    if (j.status == exit_output) say("marlo: " + j.port + ": " + j.result + "\n");
     if (j.trace_failed) say("marlo: " + j.port + ": no trace: " + j.trace + " cannot be opened\n");
+    if (j.trace_lost != 0)
+      say("marlo: " + j.port + ": trace " + j.trace + ": " + std::strerror(j.trace_lost) + ": the trace is incomplete\n");
     if (!j.warning.empty()) say("marlo: " + j.port + ": " + j.warning + "\n");
   }
-  if (worst == exit_radio) say("marlo: " + verb + ": " + "a radio or port failed (see RESULT)\n");
+  if (std::any_of(jobs.begin(), jobs.end(), [](const PortJob& j) { return j.status == exit_radio; }))
+    say("marlo: " + verb + ": " + "a radio or port failed (see RESULT)\n");
   return worst;
 }
 

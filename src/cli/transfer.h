@@ -29,7 +29,9 @@ struct PortJob {
   std::string file;        // read: the data file written
   std::string trace;       // the serial trace file of this port; empty: none
   bool trace_failed = false;  // it could not be opened
+  int trace_lost = 0;         // errno of a trace that could not be written whole; 0: none
   std::string backup_dir;  // where every image read or written is copied; empty: none
+  std::string backup;      // the copy of this job's image; empty: none was made
   std::string warning;     // said on stderr after the table (a copy that was not kept)
   std::vector<uint8_t> buf = std::vector<uint8_t>(link_read_buf_size);  // what a read received
   int done = 0, total = 0;  // blocks

@@ -76,6 +76,7 @@ int serial_open(SerialLine& line) {
   serial_close(line);
   line.error.clear();
   line.trace_failed = false;
+  line.trace_lost = 0;
   if (!sys().clock) {
     line.error = "no clock";
     return -1;
@@ -149,6 +150,7 @@ int serial_receive(SerialLine& line, int count) {
 }
 
 void serial_close(SerialLine& line) {
+  if (line.trace && !line.trace->close()) line.trace_lost = line.trace->error();
   line.trace = nullptr;
   line.port.reset();
 }

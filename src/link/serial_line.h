@@ -31,6 +31,7 @@ struct SerialLine {
   SerialTrace* trace = nullptr;       // the open port's trace, when tracing
   std::string error;                  // why the last serial_open failed
   bool trace_failed = false;          // the trace file could not be opened
+  int trace_lost = 0;                 // errno of a trace that could not be written whole; 0: none
   uint64_t last_ms = 0;               // when the last byte was exchanged
   uint8_t rx_buf[serial_buf_size] = {};  // what serial_receive received
 };

@@ -10,7 +10,8 @@
 namespace marlo {
 
 std::string keep_transfer_backup(SerialLine& line, const std::string& dir, const char* what, const uint8_t* image,
-                                 int bytes) {
+                                 int bytes, std::string* kept) {
+  if (kept) kept->clear();
   if (dir.empty()) return {};
   // The name carries the model type and band the image holds, as a data
   // file saved from it would.
@@ -24,6 +25,7 @@ std::string keep_transfer_backup(SerialLine& line, const std::string& dir, const
   std::string why;
   std::string path = save_backup(dir, what, ext, image, static_cast<size_t>(bytes), &why);
   if (line.trace) line.trace->note(path.empty() ? "backup not written: " + why : "backup " + path);
+  if (kept) *kept = path;
   return path.empty() ? why : std::string();
 }
 

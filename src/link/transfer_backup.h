@@ -14,8 +14,9 @@ namespace marlo {
 // "write") and the extension of the model and band the image itself holds
 // (".BIN" when it names none). Nothing when dir is empty. It never stops a
 // transfer: the line's trace, when on, says where the copy went or why it
-// was not written. Returns "" when kept or off, else the reason.
+// was not written. Returns "" when kept or off, else the reason; kept, when
+// given, gets the copy's path ("" when none was made).
 std::string keep_transfer_backup(SerialLine& line, const std::string& dir, const char* what, const uint8_t* image,
-                                 int bytes);
+                                 int bytes, std::string* kept = nullptr);
 
 }  // namespace marlo

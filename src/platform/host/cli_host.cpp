@@ -5,8 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 
 #include "platform/host/hostfile.h"
 
@@ -14,19 +17,56 @@ namespace marlo {
 
 namespace {
 
-void write_all(int fd, std::string_view text) {
+// 0 when all of text went to fd, else the errno of the failure.
+int write_all(int fd, std::string_view text) {
   while (!text.empty()) {
     ssize_t n = ::write(fd, text.data(), text.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
+    if (n < 0) return errno;
+    if (n == 0) return ENOSPC;
     text.remove_prefix(static_cast<size_t>(n));
   }
+  return 0;
 }
+
+// The first failure of standard output; the mutex orders the writes of a
+// command's threads (the progress lines and a read to standard output).
+std::mutex stdout_lock;
+int stdout_failure = 0;
+bool stdout_closed = false;
 
 }  // namespace
 
-void write_stdout(std::string_view text) { write_all(STDOUT_FILENO, text); }
-void write_stderr(std::string_view text) { write_all(STDERR_FILENO, text); }
+bool write_stdout(std::string_view text) {
+  std::lock_guard<std::mutex> hold(stdout_lock);
+  if (stdout_failure != 0) return false;
+  if (stdout_closed) {
+    stdout_failure = EBADF;
+    return false;
+  }
+  // A reader that went away is a failed write to say, not a silent end.
+  static const bool pipe_signal_off = (::signal(SIGPIPE, SIG_IGN), true);
+  (void)pipe_signal_off;
+  stdout_failure = write_all(STDOUT_FILENO, text);
+  return stdout_failure == 0;
+}
+
+int stdout_error() {
+  std::lock_guard<std::mutex> hold(stdout_lock);
+  return stdout_failure;
+}
+
+int close_stdout() {
+  std::lock_guard<std::mutex> hold(stdout_lock);
+  if (stdout_closed || stdout_failure != 0) return stdout_failure;
+  stdout_closed = true;
+  // A standard output that was never open (>&-) fails at the first write,
+  // not here: a command that wrote nothing has lost nothing.
+  if (::close(STDOUT_FILENO) != 0 && errno != EINTR && errno != EBADF) stdout_failure = errno;
+  return stdout_failure;
+}
+
+void write_stderr(std::string_view text) { (void)write_all(STDERR_FILENO, text); }
 bool stdout_is_terminal() { return ::isatty(STDOUT_FILENO) == 1; }
 bool stdin_is_terminal() { return ::isatty(STDIN_FILENO) == 1; }
 
@@ -74,18 +114,10 @@ bool write_whole_file(const std::string& path, std::string_view data, std::strin
   // Never a file beside or inside the directory instead: the user meant another path.
   if (is_directory(path)) return failed(error, "is a directory");
   if (!path.empty() && path.back() == '/') return failed(error, "no such directory");
-  HostFileResult r = write_file_atomic(path, reinterpret_cast<const uint8_t*>(data.data()), data.size());
+  int e = 0;
+  HostFileResult r = write_file_atomic(path, reinterpret_cast<const uint8_t*>(data.data()), data.size(), {}, &e);
   if (r == HostFileResult::ok) return true;
-  if (error) {
-    switch (r) {
-      case HostFileResult::not_found: *error = "no such directory"; break;
-      case HostFileResult::write_protect: *error = "write protected (permission denied or a read-only file system)"; break;
-      case HostFileResult::not_ready: *error = "the device is not ready"; break;
-      case HostFileResult::disk_full: *error = "the disk is full"; break;
-      default: *error = "cannot be written"; break;
-    }
-  }
-  return false;
+  return failed(error, e == EISDIR ? "is a directory" : e ? std::strerror(e) : "cannot be written");
 }
 
 bool is_directory(const std::string& path) {
@@ -96,6 +128,23 @@ bool is_directory(const std::string& path) {
 bool path_exists(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0;
+}
+
+bool is_special_file(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
+
+bool is_terminal_path(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) return false;
+  // Opened without becoming the controlling terminal and without waiting
+  // for a carrier.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool tty = ::isatty(fd) == 1;
+  ::close(fd);
+  return tty;
 }
 
 }  // namespace marlo

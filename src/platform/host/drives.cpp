@@ -301,7 +301,8 @@ HostFileResult drive_write(std::string_view dos_path, const uint8_t* data, size_
   std::string host;
   HostFileResult r = drive_resolve(dos_path, host, true);
   if (r != HostFileResult::ok) return raise(r, dos_path, true);
-  return write_file_atomic(host, data, n);
+  // A link in a drive is followed only as far as the drive's own folder.
+  return write_file_atomic(host, data, n, drive_dir(dos_path[0]));
 }
 
 HostFileResult drive_delete(std::string_view dos_path) {
@@ -343,7 +344,7 @@ void drives_first_start(const std::string& help_install) {
   std::vector<uint8_t> text(static_cast<size_t>(st.st_size));
   int got = read_file_prefix(help_install, text.data(), static_cast<int>(text.size()));
   if (got < 0) return;
-  write_file_atomic(host, text.data(), static_cast<size_t>(got));
+  write_file_atomic(host, text.data(), static_cast<size_t>(got), root);
 }
 
 }  // namespace marlo

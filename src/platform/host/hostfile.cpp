@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <string_view>
 
@@ -155,7 +156,7 @@ int move_no_replace(const std::string& from, const std::string& to) {
 }  // namespace
 
 bool new_file_write(NewFile& f, const std::string& dir, const std::string& base, const uint8_t* data, size_t n,
-                    unsigned mode) {
+                    int mode, long owner, long group) {
   f = NewFile{};
   f.dir = dir;
   f.base = base;
@@ -174,7 +175,13 @@ bool new_file_write(NewFile& f, const std::string& dir, const std::string& base,
     errno = e;
     return false;
   };
-  if (mode != 0 && ::fchmod(f.fd, static_cast<mode_t>(mode)) != 0) return give_up(errno);
+  // Only root may give a file away; a group this user belongs to anyone
+  // may. What cannot be given stays as made. The mode comes after: a change
+  // of owner may clear bits of it.
+  if ((owner >= 0 || group >= 0) &&
+      ::fchown(f.fd, static_cast<uid_t>(owner), static_cast<gid_t>(group)) != 0 && owner >= 0 && group >= 0)
+    (void)::fchown(f.fd, static_cast<uid_t>(-1), static_cast<gid_t>(group));
+  if (mode != -1 && ::fchmod(f.fd, static_cast<mode_t>(mode)) != 0) return give_up(errno);
   size_t done = 0;
   while (done < n) {
     ssize_t w = ::write(f.fd, data + done, n - done);
@@ -272,36 +279,118 @@ void sweep_dead_temporaries(const std::string& dir) {
   ::closedir(d);
 }
 
-HostFileResult write_file_atomic(const std::string& path, const uint8_t* data, size_t n) {
-  // A device or a pipe is written as it is: renaming a file over it would
-  // put a plain file in its place (/dev/null as an output, for one).
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-    if (S_ISDIR(st.st_mode)) return HostFileResult::failed;
-    int dev = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    if (dev < 0) return raised(from_errno(errno));
-    size_t done = 0;
-    while (done < n) {
-      ssize_t w = ::write(dev, data + done, n - done);
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) {
-        int e = w < 0 ? errno : ENOSPC;
-        ::close(dev);
-        return raised(from_errno(e));
-      }
-      done += static_cast<size_t>(w);
+namespace {
+
+// Writes data into what path names as it is (a device, a pipe, a terminal;
+// a regular file truncated first with truncate), every write and the close
+// checked.
+HostFileResult write_in_place(const std::string& path, const uint8_t* data, size_t n, bool truncate, int* error) {
+  auto fail = [&](int e) {
+    if (error) *error = e;
+    return raised(from_errno(e));
+  };
+  int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | (truncate ? O_TRUNC : 0));
+  if (fd < 0) return fail(errno);
+  size_t done = 0;
+  while (done < n) {
+    ssize_t w = ::write(fd, data + done, n - done);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) {
+      int e = w < 0 ? errno : ENOSPC;
+      ::close(fd);
+      return fail(e);
     }
-    ::close(dev);
-    return HostFileResult::ok;
+    done += static_cast<size_t>(w);
   }
-  const std::string dir = dir_of(path);
+  if (::close(fd) != 0 && errno != EINTR) return fail(errno);
+  return HostFileResult::ok;
+}
+
+// Where the chain of symbolic links at path ends: the first name that is no
+// link (or does not exist), each link's text taken from its own folder.
+// path itself when it is no link; "" with errno ELOOP for a chain without end.
+std::string link_end(const std::string& path) {
+  std::string p = path;
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+    std::string to(4096, '\0');
+    ssize_t len = ::readlink(p.c_str(), to.data(), to.size());
+    if (len <= 0 || static_cast<size_t>(len) >= to.size()) return p;
+    to.resize(static_cast<size_t>(len));
+    p = to[0] == '/' ? to : dir_of(p) + to;
+  }
+  errno = ELOOP;
+  return {};
+}
+
+// The absolute path of an existing folder, every link in it resolved; ""
+// when it cannot be had.
+std::string real_dir(const std::string& dir) {
+  char* real = ::realpath(dir.empty() ? "." : dir.c_str(), nullptr);
+  if (!real) return {};
+  std::string r = real;
+  ::free(real);
+  return r;
+}
+
+// True when path names an entry of the folder root or of a folder below it.
+bool lies_inside(const std::string& path, const std::string& root) {
+  const std::string dir = dir_of(path), base = path.substr(dir.size());
+  if (base.empty() || base == "." || base == "..") return false;
+  const std::string real_root = real_dir(root), parent = real_dir(dir);
+  if (real_root.empty() || parent.empty()) return false;
+  return parent == real_root || real_root == "/" || parent.starts_with(real_root + "/");
+}
+
+}  // namespace
+
+HostFileResult write_file_atomic(const std::string& path, const uint8_t* data, size_t n, const std::string& confine,
+                                 int* error) {
+  auto fail = [&](int e) {
+    if (error) *error = e;
+    return raised(from_errno(e));
+  };
+  // A link is written through, into the file it names, the link kept; out
+  // of the confining folder it is only a name, replaced like any file.
+  std::string target = path;
+  bool replace_link = false;
+  struct stat lst {};
+  if (::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+    target = link_end(path);
+    if (target.empty()) return fail(ELOOP);
+    replace_link = !confine.empty() && !lies_inside(target, confine);
+    if (replace_link) target = path;
+  }
+  struct stat st {};
+  const bool have_old = !replace_link && ::stat(path.c_str(), &st) == 0;
+  if (have_old) {
+    if (S_ISDIR(st.st_mode)) {
+      if (error) *error = EISDIR;
+      return HostFileResult::failed;
+    }
+    // A device or a pipe is written as it is: renaming a file over it would
+    // put a plain file in its place (/dev/null as an output, for one).
+    if (!S_ISREG(st.st_mode)) return write_in_place(path, data, n, false, error);
+    // A file that only the kernel's own links reach (an open file that has
+    // lost its name, as /dev/stdout) has no folder to be replaced in: it is
+    // written where it is.
+    struct stat end {};
+    if (::stat(target.c_str(), &end) != 0 || end.st_dev != st.st_dev || end.st_ino != st.st_ino)
+      return write_in_place(path, data, n, true, error);
+  }
+  const std::string dir = dir_of(target);
   sweep_dead_temporaries(dir);
   NewFile f;
-  if (!new_file_write(f, dir, path.substr(dir.size()), data, n)) return raised(from_errno(errno));
-  if (new_file_publish(f, path, true) != 1) {
+  // The file as the user made it: a private file stays private.
+  const int mode = have_old ? static_cast<int>(st.st_mode & 0777) : -1;
+  if (!new_file_write(f, dir, target.substr(dir.size()), data, n, mode, have_old ? static_cast<long>(st.st_uid) : -1,
+                      have_old ? static_cast<long>(st.st_gid) : -1))
+    return fail(errno);
+  if (new_file_publish(f, target, true) != 1) {
     int e = errno;
     new_file_discard(f);
-    return raised(from_errno(e));
+    return fail(e);
   }
   return HostFileResult::ok;
 }

@@ -27,12 +27,19 @@ int read_file_prefix(const std::string& path, uint8_t* buf, int max, HostFileRes
 // Writes exactly n bytes as the whole new content of path: into a new file
 // beside it, flushed to the disk, then put in the old file's place in one
 // step. On any failure the new file is removed and the old file stays as it
-// was. A device or pipe of that name is written to as it is, never replaced.
-// Temporary files of earlier saves into the folder whose process is gone are
-// removed first (sweep_dead_temporaries). A write-protect or not-ready
-// failure is also raised through the critical-error entry (crit_entry.h), as
-// DOS would have done.
-HostFileResult write_file_atomic(const std::string& path, const uint8_t* data, size_t n);
+// was. The new file keeps the old one's permissions (and its owner and group
+// where this user may give them). A device or pipe of that name is written
+// to as it is, never replaced. A symbolic link is written through, as
+// editors save: the file it names is replaced the same way, the link stays;
+// with confine (a folder) given, only a link that leads to a place inside
+// it is, and any other link is replaced by the file itself (the screens'
+// drives never reach out of their folders). Temporary files of earlier saves
+// into the folder whose process is gone are removed first
+// (sweep_dead_temporaries). A write-protect or not-ready failure is also
+// raised through the critical-error entry (crit_entry.h), as DOS would have
+// done. error, when given, gets the errno of a failure.
+HostFileResult write_file_atomic(const std::string& path, const uint8_t* data, size_t n,
+                                 const std::string& confine = {}, int* error = nullptr);
 
 // A file being made in a folder before it takes its name. Where the file
 // system can, it has no name at all until it is published (O_TMPFILE), so a
@@ -48,10 +55,11 @@ struct NewFile {
 
 // Writes the n bytes into a new file in dir (ending in "/", "" for the
 // current directory) and flushes them to the disk; base names its
-// temporary names. mode is applied as given (no umask) when not 0. False,
+// temporary names. mode is applied as given (no umask) when not -1; owner
+// and group, when not -1, are given where this user may (else left). False,
 // with errno set and nothing left behind, on failure.
 bool new_file_write(NewFile& f, const std::string& dir, const std::string& base, const uint8_t* data, size_t n,
-                    unsigned mode = 0);
+                    int mode = -1, long owner = -1, long group = -1);
 
 // Gives a written file the name path: in place of a file of that name
 // (replace), or only when the name is free. 1 done, 0 the name is taken (not

@@ -1,6 +1,7 @@
 // The serial trace of every byte on the line (trace.h).
 #include "platform/serial/trace.h"
 
+#include <cerrno>
 #include <ctime>
 
 #include "platform/platform.h"
@@ -16,21 +17,27 @@ bool SerialTrace::open(const std::string& path, const std::string& device, Clock
   // Whole lines reach the file as they are written, so a trace survives a
   // program that is stopped in the middle of a transfer.
   std::setvbuf(file_, nullptr, _IOLBF, 4096);
+  error_ = 0;
   clock_ = clock;
   start_ms_ = clock_ ? clock_->now_ms() : 0;
   char when[64] = "";
   std::time_t now = std::time(nullptr);
   std::tm tm{};
   if (localtime_r(&now, &tm)) std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &tm);
-  std::fprintf(file_, "# %s opened %s (4800 baud, 8N2); times in seconds\n", device.c_str(), when);
+  failed(std::fprintf(file_, "# %s opened %s (4800 baud, 8N2); times in seconds\n", device.c_str(), when));
   return true;
 }
 
-void SerialTrace::close() {
-  if (!file_) return;
-  std::fprintf(file_, "%10.3f # closed\n", seconds());
-  std::fclose(file_);
+bool SerialTrace::close() {
+  if (!file_) return error_ == 0;
+  failed(std::fprintf(file_, "%10.3f # closed\n", seconds()));
+  if (std::fclose(file_) != 0 && error_ == 0) error_ = errno ? errno : EIO;
   file_ = nullptr;
+  return error_ == 0;
+}
+
+void SerialTrace::failed(int written) {
+  if (written < 0 && error_ == 0) error_ = errno ? errno : EIO;
 }
 
 double SerialTrace::seconds() {
@@ -45,12 +52,12 @@ void SerialTrace::bytes(bool sent, const uint8_t* data, int count) {
     char line[16 * 3 + 32];
     int n = std::snprintf(line, sizeof line, "%10.3f %s", t, sent ? "sent" : "recv");
     for (int j = i; j < count && j < i + 16; ++j) n += std::snprintf(line + n, sizeof line - n, " %02X", data[j]);
-    std::fprintf(file_, "%s\n", line);
+    failed(std::fprintf(file_, "%s\n", line));
   }
 }
 
 void SerialTrace::note(const std::string& text) {
-  if (file_) std::fprintf(file_, "%10.3f # %s\n", seconds(), text.c_str());
+  if (file_) failed(std::fprintf(file_, "%10.3f # %s\n", seconds(), text.c_str()));
 }
 
 int TracedPort::send_some(const uint8_t* bytes, int count) {

@@ -25,7 +25,11 @@ class SerialTrace {
   // the file cannot be opened; the trace then stays closed.
   bool open(const std::string& path, const std::string& device, Clock* clock);
   bool is_open() const { return file_ != nullptr; }
-  void close();
+  // Closes the file; false when a line or the close itself could not be
+  // written (error() tells why).
+  bool close();
+  // The errno of the first line that could not be written; 0 when none.
+  int error() const { return error_; }
 
   // One line per 16 bytes: the time, "sent" or "recv", the bytes in hex.
   void bytes(bool sent, const uint8_t* data, int count);
@@ -35,7 +39,11 @@ class SerialTrace {
  private:
   double seconds();
 
+  // A line that fails is remembered, never stops the transfer.
+  void failed(int written);
+
   std::FILE* file_ = nullptr;
+  int error_ = 0;
   Clock* clock_ = nullptr;
   uint64_t start_ms_ = 0;
 };

@@ -144,6 +144,52 @@ TEST(Drives, WritesCreateUpperCaseNamesAndReplaceExistingOnes) {
   EXPECT_TRUE(crit_calls().empty());
 }
 
+// File Save keeps the file as the user made it: its mode, and a link that
+// stays in the drive is written through. A link that leads out of the drive
+// (to another folder, to a device) is only a name there: it is replaced by
+// the file, and what it named is untouched. The same when the drive's
+// folder is itself reached through a link.
+TEST(Drives, ASaveKeepsTheModeAndFollowsOnlyLinksThatStayInTheDrive) {
+  for (bool linked_drive : {false, true}) {
+    SCOPED_TRACE(linked_drive ? "drive reached through a link" : "drive folder");
+    test::TempDrives t;
+    std::string d = t.mkdirs("A/DATA");
+    t.mkdirs("A/KEEP");
+    if (linked_drive) {
+      ::symlink(t.a.c_str(), (t.root + "/ALINK").c_str());
+      drives_set({{'A', t.root + "/ALINK"}});
+    }
+    put_file(d + "/PRIV.F14", "private");
+    ::chmod((d + "/PRIV.F14").c_str(), 0600);
+    put_file(t.a + "/KEEP/T.F14", "inside");
+    put_file(t.root + "/OUTSIDE.F14", "outside");
+    ::symlink("../KEEP/T.F14", (d + "/IN.F14").c_str());
+    ::symlink((t.root + "/OUTSIDE.F14").c_str(), (d + "/OUT.F14").c_str());
+    ::symlink("/dev/null", (d + "/DEV.F14").c_str());
+    auto img = bytes(4096, 4);
+    for (const char* name : {"PRIV.F14", "IN.F14", "OUT.F14", "DEV.F14"})
+      ASSERT_EQ(drive_write(std::string("A:\\DATA\\") + name, img.data(), img.size()), HostFileResult::ok) << name;
+    struct stat st {};
+    ASSERT_EQ(::stat((d + "/PRIV.F14").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(get_file(d + "/PRIV.F14"), as_string(img));
+    ASSERT_EQ(::lstat((d + "/IN.F14").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(get_file(t.a + "/KEEP/T.F14"), as_string(img));
+    for (const char* name : {"OUT.F14", "DEV.F14"}) {
+      ASSERT_EQ(::lstat((d + "/" + name).c_str(), &st), 0);
+      EXPECT_TRUE(S_ISREG(st.st_mode)) << name;
+      EXPECT_EQ(get_file(d + "/" + name), as_string(img)) << name;
+    }
+    EXPECT_EQ(get_file(t.root + "/OUTSIDE.F14"), "outside");
+    ASSERT_EQ(::stat("/dev/null", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+    EXPECT_EQ(host_names(d), (std::vector<std::string>{"DEV.F14", "IN.F14", "OUT.F14", "PRIV.F14"}));
+    EXPECT_EQ(host_names(t.a + "/KEEP"), (std::vector<std::string>{"T.F14"}));
+    EXPECT_TRUE(crit_calls().empty());
+  }
+}
+
 TEST(Drives, DeleteRemovesTheFileWhateverItsCase) {
   test::TempDrives t;
   std::string d = t.mkdirs("A/DATA");

@@ -148,5 +148,82 @@ TEST(HostFile, AWriteToAPipeLeavesThePipe) {
   EXPECT_EQ(names_in(d.path), std::vector<std::string>{"OUT"});
 }
 
+// A save keeps the permissions of the file it replaces, whatever the umask
+// would give a new one, and its owner and group where this user may give
+// them (root: any; others: a group of their own).
+TEST(HostFile, ASaveKeepsTheModeOwnerAndGroupOfTheFileItReplaces) {
+  TempDir d;
+  const mode_t old_mask = ::umask(022);
+  const uint8_t data[2] = {5, 6};
+  for (mode_t mode : {0600, 0640, 0666, 0400, 0750}) {
+    const std::string file = d / "KEEP.F14";
+    put(file, "old");
+    ASSERT_EQ(::chmod(file.c_str(), mode), 0);
+    EXPECT_EQ(write_file_atomic(file, data, sizeof data), HostFileResult::ok) << std::oct << mode;
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode) << std::oct << mode;
+    EXPECT_EQ(st.st_size, 2);
+  }
+  ::umask(old_mask);
+
+  // Another owner and group: root may give both; anyone a group of theirs.
+  const std::string file = d / "OWNED.F14";
+  put(file, "old");
+  gid_t groups[64];
+  const int count = ::getgroups(64, groups);
+  const bool root = ::geteuid() == 0;
+  const uid_t owner = root ? 65534 : ::geteuid();
+  gid_t group = root ? 65534 : ::getegid();
+  for (int i = 0; !root && i < count; ++i)
+    if (groups[i] != ::getegid()) group = groups[i];
+  ASSERT_EQ(::chown(file.c_str(), owner, group), 0);
+  EXPECT_EQ(write_file_atomic(file, data, sizeof data), HostFileResult::ok);
+  struct stat st {};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, owner);
+  EXPECT_EQ(st.st_gid, group);
+  EXPECT_EQ(names_in(d.path), (std::vector<std::string>{"KEEP.F14", "OWNED.F14"}));
+}
+
+// A link, or a chain of them, relative or absolute, is written through: the
+// link stays, the file it names is replaced in its own folder (keeping its
+// mode), a link to no file makes the file it names. A loop is refused and
+// changes nothing.
+TEST(HostFile, ALinkIsWrittenThroughIntoTheFileItNames) {
+  TempDir d;
+  std::filesystem::create_directory(d / "real");
+  const std::string target = d / "real/T.F14";
+  put(target, "old");
+  ::chmod(target.c_str(), 0600);
+  const std::vector<std::pair<std::string, std::string>> links = {
+      {"REL.F14", "real/T.F14"}, {"ABS.F14", target}, {"CHAIN.F14", "REL.F14"}};
+  for (const auto& [name, to] : links) std::filesystem::create_symlink(to, d / name);
+  uint8_t data[3] = {1, 2, 3};
+  for (const auto& [name, to] : links) {
+    ++data[0];
+    ASSERT_EQ(write_file_atomic(d / name, data, sizeof data), HostFileResult::ok) << name;
+    EXPECT_TRUE(std::filesystem::is_symlink(d / name)) << name;
+    std::ifstream in(target, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), std::string(data, data + 3)) << name;
+    EXPECT_EQ(std::filesystem::status(target).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+        << name;
+  }
+  std::filesystem::create_symlink("real/NEW.F14", d / "DANGLING.F14");
+  EXPECT_EQ(write_file_atomic(d / "DANGLING.F14", data, sizeof data), HostFileResult::ok);
+  EXPECT_EQ(std::filesystem::file_size(d / "real/NEW.F14"), 3u);
+  EXPECT_TRUE(std::filesystem::is_symlink(d / "DANGLING.F14"));
+
+  std::filesystem::create_symlink("LOOP2", d / "LOOP1");
+  std::filesystem::create_symlink("LOOP1", d / "LOOP2");
+  int error = 0;
+  EXPECT_NE(write_file_atomic(d / "LOOP1", data, sizeof data, {}, &error), HostFileResult::ok);
+  EXPECT_EQ(error, ELOOP);
+  EXPECT_EQ(names_in(d.path),
+            (std::vector<std::string>{"ABS.F14", "CHAIN.F14", "DANGLING.F14", "LOOP1", "LOOP2", "REL.F14", "real"}));
+  EXPECT_EQ(names_in(d / "real"), (std::vector<std::string>{"NEW.F14", "T.F14"}));
+}
+
 }  // namespace
 }  // namespace marlo
