@@ -199,6 +199,34 @@ TEST(WindowFont, PsfFilesWithAndWithoutTheirUnicodeTable) {
   EXPECT_FALSE(parse_psf("not a font at all, not even close", f, error));
 }
 
+TEST(WindowFont, APsf2FontOfAnotherGlyphSizeIsRefusedWithItsRealSize) {
+  struct Case {
+    uint32_t width, height, per_glyph;
+    std::string says;
+  };
+  const Case cases[] = {
+      {9, 16, 32, "the font's glyphs are 9 x 16, not 8 x 16"},
+      {8, 14, 14, "the font's glyphs are 8 x 14, not 8 x 16"},
+      {16, 32, 64, "the font's glyphs are 16 x 32, not 8 x 16"},
+      {8, 8, 8, "the font's glyphs are 8 x 8, not 8 x 16"},
+      {8, 16, 32, "the font's header gives 32 bytes to an 8 x 16 glyph, which takes 16"},
+  };
+  for (const Case& c : cases) {
+    std::string b = psf(2, 256, 16, {});
+    auto set32 = [&](size_t at, uint32_t v) {
+      for (int i = 0; i < 4; ++i) b[at + static_cast<size_t>(i)] = static_cast<char>(v >> (8 * i));
+    };
+    set32(20, c.per_glyph);
+    set32(24, c.height);
+    set32(28, c.width);
+    b += std::string(256 * 64, '\0');  // room for the largest of them
+    BitmapFont f;
+    std::string error;
+    EXPECT_FALSE(parse_psf(b, f, error)) << c.width << "x" << c.height;
+    EXPECT_EQ(error, c.says) << c.width << "x" << c.height;
+  }
+}
+
 TEST(WindowFont, AFileThatIsNoFontIsRefusedWithItsName) {
   char tmpl[] = "/tmp/marlo-font-XXXXXX";
   const int fd = ::mkstemp(tmpl);
