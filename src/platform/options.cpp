@@ -17,6 +17,15 @@
 
 namespace marlo {
 
+std::string exe_dir() {
+  char buf[4096];
+  ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return {};
+  std::string p(buf, static_cast<size_t>(n));
+  size_t slash = p.find_last_of('/');
+  return slash == std::string::npos ? std::string() : p.substr(0, slash);
+}
+
 namespace {
 
 std::string env(const char* name) {
@@ -49,15 +58,6 @@ std::string expand_home(const std::string& path) {
 bool is_file(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-std::string exe_dir() {
-  char buf[4096];
-  ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return {};
-  std::string p(buf, static_cast<size_t>(n));
-  size_t slash = p.find_last_of('/');
-  return slash == std::string::npos ? std::string() : p.substr(0, slash);
 }
 
 // The installed help file: in share/marlo beside the program's folder (the

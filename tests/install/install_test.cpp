@@ -33,6 +33,7 @@ std::set<std::string> expected_files() {
   std::set<std::string> files = {
       "bin/marlo",
       "bin/marlo-radio-sim",
+      "lib/marlo/marlo-window.so",
       "share/marlo/MARLO.HLP",
       "share/bash-completion/completions/marlo",
       "share/applications/marlo.desktop",
@@ -190,10 +191,16 @@ TEST(Install, DebianPackage) {
 
   EXPECT_EQ(trim_end(run("dpkg-deb -f " + d + " Package")), "marlo");
   EXPECT_EQ(trim_end(run("dpkg-deb -f " + d + " Version")), MARLO_VERSION);
-  // Depends from the programs' shared libraries, and the window's font.
+  // Depends from the programs' shared libraries; the window's libraries and
+  // its font are recommended only, so a terminal-only install has no display
+  // stack.
   const std::string depends = run("dpkg-deb -f " + d + " Depends");
-  for (const char* lib : {"libc6 (>=", "libstdc++6 (>=", "libncursesw6 (>=", "libsdl2-2.0-0 (>=", "fonts-pc"})
+  for (const char* lib : {"libc6 (>=", "libstdc++6 (>=", "libncursesw6 (>="})
     EXPECT_NE(depends.find(lib), std::string::npos) << depends;
+  for (const char* lib : {"libsdl2", "fonts-pc"}) EXPECT_EQ(depends.find(lib), std::string::npos) << depends;
+  const std::string recommends = run("dpkg-deb -f " + d + " Recommends");
+  for (const char* lib : {"libsdl2-2.0-0 (>=", "libsdl2-ttf-2.0-0 (>=", "fonts-pc"})
+    EXPECT_NE(recommends.find(lib), std::string::npos) << recommends;
   const std::string description = run("dpkg-deb -f " + d + " Description");
   EXPECT_GT(std::count(description.begin(), description.end(), '\n'), 3) << "a short and a long description";
   // No maintainer scripts: installing and removing the package runs nothing,

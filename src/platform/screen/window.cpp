@@ -679,10 +679,18 @@ int SdlWindow::wait_shell(pid_t pid) {
 
 }  // namespace
 
-std::unique_ptr<Terminal> open_window(const Config& cfg, std::string& error, int& status) {
+std::unique_ptr<Terminal> open_sdl_window(const Config& cfg, std::string& error, int& status) {
   auto w = std::make_unique<SdlWindow>();
   if (!w->open(cfg, error, status)) return nullptr;
   return w;
 }
 
 }  // namespace marlo
+
+// The module's one entry (the rest of it is hidden): the window, owned by the
+// caller, or nullptr with error and status as open_window gives them.
+extern "C" __attribute__((visibility("default"))) marlo::Terminal* marlo_window_open(const marlo::Config* cfg,
+                                                                                   std::string* error,
+                                                                                   int* status) {
+  return marlo::open_sdl_window(*cfg, *error, *status).release();
+}

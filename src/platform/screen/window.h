@@ -1,13 +1,22 @@
 #pragma once
-// Pieces of the window back end that tests and benchmarks look at: the
-// palette, the bytes a key event of the window becomes, and how the picture
-// is placed in a window of any size.
+// The window back end, built as the module marlo-window.so that the
+// program loads only when a window opens (screen.cpp), so that the commands
+// and the terminal screens never load SDL2 and the desktop's libraries.
+// Tests and benchmarks link its pieces directly.
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "platform/config.h"
+#include "platform/platform.h"
+
 namespace marlo {
+
+// The window itself (see open_window in terminal.h, which loads the module
+// and calls this through window_module_entry).
+std::unique_ptr<Terminal> open_sdl_window(const Config& cfg, std::string& error, int& status);
 
 // The 16 colours of the VGA palette as 0xRRGGBB, in the PC's colour order.
 extern const uint32_t vga_palette[16];
