@@ -498,6 +498,20 @@ TEST_F(WindowTest, TwoBeepsAreHeardAsTwo) {
   EXPECT_TRUE(exit_by_menu()) << text();
 }
 
+// A machine without a sound card: the beeps are not heard, and the sound
+// library's complaints do not reach the program's error output.
+TEST_F(WindowTest, NoSoundCardGivesNoNoiseOnStderr) {
+  ASSERT_TRUE(start_to_channels({"SDL_AUDIODRIVER=alsa"})) << text() << log();
+  keys("F12");
+  ASSERT_TRUE(wait_for("│ Exit    │")) << text();
+  keys("n");  // File New warns with two beeps
+  ASSERT_TRUE(wait_for("All data will be cleared.")) << text();
+  keys("Escape");
+  ASSERT_TRUE(wait_for("Alt:Goto Menu")) << text();
+  EXPECT_TRUE(exit_by_menu()) << text();
+  EXPECT_EQ(log().find("ALSA"), std::string::npos) << log();
+}
+
 TEST(WindowWithoutDisplay, SaysSoOnOneLineAndExits2) {
   Fresh f;
   fs::create_directories(f.home / ".config/marlo");

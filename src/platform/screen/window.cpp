@@ -4,6 +4,7 @@
 // program that opens a window.
 #include "platform/screen/window.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
@@ -623,8 +624,24 @@ bool SdlWindow::wait_event(KeyEvent& ev, int timeout_ms, int fd, short events) {
 
 // --- the beep -------------------------------------------------------------
 
+// The sound library ALSA reports every failure on stderr (sixteen lines
+// when the machine has no sound card) while SDL looks for a sound device.
+// A missing sound device is no error for a beep: the library's report goes
+// nowhere, set in the copy SDL will use before SDL opens it.
+void alsa_quiet(const char*, int, const char*, int, const char*, ...) {}
+void quiet_alsa() {
+  void* alsa = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);  // kept loaded, as SDL keeps it
+  if (!alsa) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  if (auto set = reinterpret_cast<int (*)(Handler)>(::dlsym(alsa, "snd_lib_error_set_handler"))) set(alsa_quiet);
+}
+
 void SdlWindow::bell() {
-  if (audio_ == Audio::untried) audio_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 ? Audio::ready : Audio::none;
+  // Without a sound device the beep is silent: a window has no terminal bell.
+  if (audio_ == Audio::untried) {
+    quiet_alsa();
+    audio_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 ? Audio::ready : Audio::none;
+  }
   if (audio_ != Audio::ready) return;
   if (!audio_dev_) {
     SDL_AudioSpec want{};
