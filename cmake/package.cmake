@@ -73,7 +73,9 @@ set(marlo_package_work \"${PROJECT_BINARY_DIR}/package-depends\")
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/package_depends.cmake)
 set(CPACK_MARLO_PACKAGE_FILES ${PROJECT_BINARY_DIR}/package_files.cmake)
 # lp prints the report when no other printer is set.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS cups-client)
+# notify-send tells a desktop user where edits not saved were kept when the
+# window was closed.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups-client, libnotify-bin")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 include(CPack)

@@ -59,5 +59,6 @@ int main(int argc, char** argv) {
   sys() = Services{};
   term.reset();
   if (std::string note = recovery_note(); !note.empty()) std::fputs(note.c_str(), stderr);
+  recovery_notify();
   return status;
 }

@@ -100,6 +100,53 @@ TEST_F(RecoveryTest, HangUpKeepsTheEditDataWhereverTheUserIs) {
   EXPECT_NE(listing.find(kept().at(0).filename().string()), std::string::npos) << listing;
 }
 
+TEST_F(RecoveryTest, ExitKeepsEditsNotSavedAndSaysWhereAfterTheScreen) {
+  struct Case {
+    const char* what;
+    bool model_change, file_new;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"nothing edited", false, false, false},
+      {"a model change", true, false, true},
+      {"a model change, then File New", true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::error_code ec;
+    fs::remove_all(folder(), ec);
+    start();
+    h.enter();
+    h.alt_tap();
+    if (c.model_change) {
+      choose_full_160();
+      h.left();  // from the Model menu, still open, to File
+    }
+    if (c.file_new) {
+      h.type("n");
+      h.type("o");  // "All data will be cleared.", Ok
+      expect_text(0, 0, "│ File │");
+    }
+    exit_from_menu();
+    ASSERT_TRUE(h.finished());
+    // The screens showed nothing of it: the last picture is the menu's.
+    std::vector<fs::path> files = kept();
+    const std::string note = recovery_note();
+    if (!c.kept) {
+      EXPECT_TRUE(files.empty());
+      EXPECT_EQ(note, "");
+      continue;
+    }
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].extension().string(), ".F14");
+    MemImage img;
+    encode_image(edit, img);
+    EXPECT_EQ(bytes_of(files[0]), std::vector<uint8_t>(img.begin(), img.begin() + image_used_size(MODEL_FULL_160)));
+    EXPECT_EQ(note, "marlo: the edits not saved are kept in " + files[0].string() +
+                        " (marlo --recover lists the kept files)\n");
+  }
+}
+
 TEST_F(RecoveryTest, TwoLossesInOneSecondKeepTwoFilesAndAnEmptyFolderSaysSo) {
   EXPECT_NE(recovery_listing().find("No edit data is kept in"), std::string::npos);
   load_initial_defaults();

@@ -402,10 +402,45 @@ TEST_F(WindowTest, AChannelTypedAndSaved) {
 
   expect_channel_1_saved(read_file(file));
 
-  // Closing the window is the terminal lost: the edit data is kept.
+  // Closing the window ends the program at once; with everything saved
+  // there is nothing to keep and nothing to say.
   ASSERT_TRUE(ask_window_to_close(x_->display(), std::stoul(window_)));
   ASSERT_TRUE(poll_until([&] { return !program_->running(); })) << log();
-  EXPECT_FALSE(fs::is_empty(f_.home / ".local/state/marlo/recovery")) << log();
+  std::error_code ec;
+  EXPECT_TRUE(fs::is_empty(f_.home / ".local/state/marlo/recovery", ec) || ec) << log();
+  EXPECT_EQ(log().find("marlo:"), std::string::npos) << log();
+}
+
+TEST_F(WindowTest, ClosingTheWindowKeepsEditsNotSavedAndTheDesktopIsTold) {
+  // A notification program that notes what it was asked to show.
+  const fs::path bin = f_.work / "bin";
+  fs::create_directories(bin);
+  const fs::path noted = f_.work / "notified";
+  std::ofstream(bin / "notify-send") << "#!/bin/sh\nprintf '%s\\n' \"$@\" > " << quote(noted.string()) << "\n";
+  fs::permissions(bin / "notify-send", fs::perms::owner_all);
+  ASSERT_TRUE(start_to_channels({"PATH=" + bin.string() + ":/usr/bin:/bin"})) << text() << log();
+  keys("4 6 0 Return");
+  ASSERT_TRUE(wait_for("    1  460.00000")) << text();
+
+  ASSERT_TRUE(ask_window_to_close(x_->display(), std::stoul(window_)));
+  ASSERT_TRUE(poll_until([&] { return !program_->running(); })) << log();
+  const fs::path folder = f_.home / ".local/state/marlo/recovery";
+  std::vector<fs::path> kept;
+  for (const auto& e : fs::directory_iterator(folder)) kept.push_back(e.path());
+  ASSERT_EQ(kept.size(), 1u) << log();
+  EXPECT_EQ(kept[0].extension(), ".B34");
+  // One line on stderr, worded for the window ...
+  EXPECT_NE(log().find("marlo: the window was closed with edits not saved; they are kept in " + kept[0].string() +
+                       " (marlo --recover lists the kept files)\n"),
+            std::string::npos)
+      << log();
+  EXPECT_EQ(log().find("terminal"), std::string::npos) << log();
+  // ... and the same on the desktop.
+  ASSERT_TRUE(poll_until([&] { return fs::exists(noted) && !read_file(noted).empty(); }));
+  const std::string note = read_file(noted);
+  EXPECT_NE(note.find("--app-name=marlo\n"), std::string::npos) << note;
+  EXPECT_NE(note.find("marlo: edits not saved are kept\n"), std::string::npos) << note;
+  EXPECT_NE(note.find(kept[0].string()), std::string::npos) << note;
 }
 
 TEST_F(WindowTest, TheDosShellRunsInTheDesktopsTerminalAndIsWaitedFor) {
