@@ -9,6 +9,7 @@
 #include "cli/printable.h"
 #include "platform/config.h"
 #include "platform/drives.h"
+#include "platform/host.h"
 #include "platform/options.h"
 #include "platform/terminal.h"
 
@@ -38,6 +39,11 @@ int main(int argc, char** argv) {
   }
   if (std::string typo = misspelt_command(config().args, config().access_code); !typo.empty()) {
     std::fputs(typo.c_str(), stderr);
+    return exit_bad_input;
+  }
+  // The screens' own folder, where port.bk is read and written.
+  if (std::string why; !config().workdir.empty() && !enter_workdir(config().workdir, why)) {
+    std::fprintf(stderr, "marlo: --workdir %s\n", printable(why).c_str());
     return exit_bad_input;
   }
   // The DOS drives, and on the first start drive A:'s default directories.

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -193,6 +194,14 @@ int run_shell() {
   ::sigaction(SIGINT, &old_int, nullptr);
   ::sigaction(SIGQUIT, &old_quit, nullptr);
   return result;
+}
+
+bool enter_workdir(const std::string& dir, std::string& error) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (!ec) std::filesystem::current_path(dir, ec);
+  if (ec) error = dir + ": " + ec.message();
+  return !ec;
 }
 
 bool desktop_notify(const std::string& summary, const std::string& body) {

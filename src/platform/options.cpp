@@ -174,6 +174,10 @@ int load_config(int argc, char** argv, Config& cfg, std::string& out, const Comm
                "Show the screen in a window of its own (80 x 25 in the PC's font and colours, every key as on the PC)");
   app.add_option("--font", cfg.font, "The window's font: an 8 x 16 TrueType or PSF file (default: the IBM VGA font)")
       ->type_name("FILE");
+  app.add_option("--workdir", cfg.workdir,
+                 "Run the screens in DIR, made when missing: the setup file port.bk is read and written there "
+                 "(the menu entry gives ~/.local/share/marlo)")
+      ->type_name("DIR");
   app.add_option("--trace", cfg.trace, "Write a trace of the serial line to FILE")->type_name("FILE");
   app.add_option("--backup_dir,--backup-dir", cfg.backup_dir,
                  "Keep a copy of every image read from or written to a radio in DIR (empty: none)")
@@ -251,6 +255,7 @@ int load_config(int argc, char** argv, Config& cfg, std::string& out, const Comm
   cfg.help_install = expand_home(cfg.help_install);
   cfg.trace = expand_home(cfg.trace);
   cfg.font = expand_home(cfg.font);
+  cfg.workdir = expand_home(cfg.workdir);
   cfg.backup_dir = expand_home(cfg.backup_dir);
   if (!cfg.printer.empty() && cfg.printer[0] != '|') cfg.printer = expand_home(cfg.printer);
   return -1;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -409,6 +410,25 @@ TEST_F(WindowTest, AChannelTypedAndSaved) {
   std::error_code ec;
   EXPECT_TRUE(fs::is_empty(f_.home / ".local/state/marlo/recovery", ec) || ec) << log();
   EXPECT_EQ(log().find("marlo:"), std::string::npos) << log();
+}
+
+// Started as the desktop's menu entry starts it (its Exec line, its quotes
+// taken off as a launcher does, no shell): Exit writes port.bk into the
+// program's own folder, not into the folder it was started in.
+TEST_F(WindowTest, TheMenuEntryWorksInAFolderOfItsOwn) {
+  std::smatch m;
+  const std::string entry = read_file(fs::path(MARLO_SOURCE_DIR) / "data/marlo.desktop");
+  ASSERT_TRUE(std::regex_search(entry, m, std::regex("\nExec=marlo --window (.*)\n"))) << entry;
+  std::vector<std::string> args;
+  const std::regex word("\"([^\"]*)\"|(\\S+)");
+  const std::string rest = m[1];
+  for (std::sregex_iterator it(rest.begin(), rest.end(), word), end; it != end; ++it)
+    args.push_back((*it)[1].matched ? (*it)[1].str() : (*it)[2].str());
+  ASSERT_TRUE(start_to_channels({}, args)) << text() << log();
+  EXPECT_TRUE(exit_by_menu()) << text();
+  EXPECT_TRUE(fs::exists(f_.home / ".local/share/marlo/port.bk")) << log();
+  EXPECT_FALSE(fs::exists(f_.cwd / "port.bk"));
+  EXPECT_FALSE(fs::exists(f_.home / "port.bk"));
 }
 
 TEST_F(WindowTest, ClosingTheWindowKeepsEditsNotSavedAndTheDesktopIsTold) {
