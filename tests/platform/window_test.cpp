@@ -227,6 +227,44 @@ TEST(WindowFont, APsf2FontOfAnotherGlyphSizeIsRefusedWithItsRealSize) {
   }
 }
 
+// TrueType fonts of the machine, each measured as it is drawn at 16 pixels:
+// only one that fills 8 x 16 cells is taken, and a refusal names the font
+// and what it draws.
+TEST(WindowFont, OnlyATrueTypeFontOf8By16CellsIsTaken) {
+  struct Case {
+    const char* file;
+    const char* says;  // "" when taken
+  };
+  const Case cases[] = {
+      {"/usr/share/fonts/pc/Px_IBM_VGA8.ttf", ""},
+      {"/usr/share/fonts/pc/Px_IBM_CGA-2y.ttf", ""},  // CGA glyphs drawn twice as high: 8 x 16
+      {"/usr/share/fonts/pc/Px_IBM_CGA.ttf", "Px IBM CGA Regular draws its glyphs 16 x 16 pixels, not 8 x 16"},
+      {"/usr/share/fonts/pc/Px_IBM_EGA8.ttf", "Px IBM EGA8 Regular draws its glyphs 8 x 14 pixels, not 8 x 16"},
+      {"/usr/share/fonts/pc/Px_IBM_MDA.ttf", "Px IBM MDA Regular draws its glyphs 9 x 14 pixels, not 8 x 16"},
+      {"/usr/share/fonts/pc/Px_IBM_VGA9.ttf", "Px IBM VGA9 Regular draws its glyphs 9 x 16 pixels, not 8 x 16"},
+      {"/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
+       "DejaVu Sans Mono Book draws its glyphs 10 x 19 pixels, not 8 x 16"},
+      {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+       "DejaVu Sans Book is a proportional font (glyphs "},
+  };
+  int measured = 0;
+  for (const Case& c : cases) {
+    if (::access(c.file, R_OK) != 0) continue;  // a package the machine lacks
+    ++measured;
+    BitmapFont f;
+    std::string error;
+    const bool taken = load_font(c.file, f, error);
+    if (*c.says == 0) {
+      EXPECT_TRUE(taken) << c.file << ": " << error;
+      EXPECT_EQ(glyph_rows(f, 0xDB), std::string(16, '\xFF')) << c.file << ": the full block fills its cell";
+    } else {
+      EXPECT_FALSE(taken) << c.file;
+      EXPECT_EQ(error.rfind(std::string(c.file) + ": " + c.says, 0), 0u) << error;
+    }
+  }
+  if (measured == 0) GTEST_SKIP() << "neither fonts-pc nor fonts-dejavu-core is installed";
+}
+
 TEST(WindowFont, AFileThatIsNoFontIsRefusedWithItsName) {
   char tmpl[] = "/tmp/marlo-font-XXXXXX";
   const int fd = ::mkstemp(tmpl);
