@@ -27,6 +27,8 @@ namespace marlo::e2e {
 bool grab_window(const std::string& display, unsigned long window, int& w, int& h, std::vector<uint32_t>& px);
 // Asks the window to close as its close button does.
 bool ask_window_to_close(const std::string& display, unsigned long window);
+// The 32-bit items of a property of the window (empty when it has none).
+std::vector<unsigned long> window_cardinals(const std::string& display, unsigned long window, const std::string& name);
 
 namespace {
 
@@ -410,6 +412,21 @@ TEST_F(WindowTest, AChannelTypedAndSaved) {
   std::error_code ec;
   EXPECT_TRUE(fs::is_empty(f_.home / ".local/state/marlo/recovery", ec) || ec) << log();
   EXPECT_EQ(log().find("marlo:"), std::string::npos) << log();
+}
+
+// The desktop shows the program's icon for its window: the radio of the
+// installed icon, 64 x 64, transparent around it.
+TEST_F(WindowTest, TheWindowHasItsIcon) {
+  ASSERT_TRUE(start()) << log();
+  const std::vector<unsigned long> icon = window_cardinals(x_->display(), std::stoul(window_), "_NET_WM_ICON");
+  ASSERT_GE(icon.size(), 2u + 64 * 64);
+  EXPECT_EQ(icon[0], 64u);
+  EXPECT_EQ(icon[1], 64u);
+  auto at = [&](int x, int y) { return icon[2 + static_cast<size_t>(y) * 64 + static_cast<size_t>(x)] & 0xFFFFFFFFu; };
+  EXPECT_EQ(at(0, 0) >> 24, 0u) << "a corner is transparent";
+  EXPECT_EQ(at(30, 27), 0xFF7FD4A4u) << "the display";
+  EXPECT_EQ(at(20, 55), 0xFF2E3440u) << "the body";
+  EXPECT_EQ(at(42, 5), 0xFF333333u) << "the antenna";
 }
 
 // Started as the desktop's menu entry starts it (its Exec line, its quotes

@@ -8,6 +8,8 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -100,6 +102,35 @@ TEST(WindowPicture, TheLargestWholeScaleCentred) {
     EXPECT_EQ(p.x, c.want.x) << c.w << "x" << c.h;
     EXPECT_EQ(p.y, c.want.y) << c.w << "x" << c.h;
   }
+}
+
+// The window's icon is drawn from the shapes of the icon the package
+// installs, the same rectangles in the same order.
+TEST(WindowPicture, TheIconIsTheInstalledOne) {
+  std::ifstream in(std::string(MARLO_SOURCE_DIR) + "/data/marlo.svg");
+  const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::regex rect(R"re(<rect x="([\d.]+)" y="([\d.]+)" width="([\d.]+)" height="([\d.]+)"(?: rx="([\d.]+)")?(?: fill="#([0-9a-f]{6})")?/>)re");
+  const std::regex group_fill(R"re(<g fill="#([0-9a-f]{6})">)re");
+  std::smatch g;
+  ASSERT_TRUE(std::regex_search(svg, g, group_fill));
+  const uint32_t grouped = static_cast<uint32_t>(std::stoul(g[1], nullptr, 16));
+  int n = 0;
+  for (std::sregex_iterator it(svg.begin(), svg.end(), rect), end; it != end; ++it, ++n) {
+    ASSERT_LT(n, icon_rect_count);
+    const std::smatch& m = *it;
+    const IconRect& r = icon_rects[n];
+    EXPECT_EQ(r.x, std::stod(m[1])) << n;
+    EXPECT_EQ(r.y, std::stod(m[2])) << n;
+    EXPECT_EQ(r.w, std::stod(m[3])) << n;
+    EXPECT_EQ(r.h, std::stod(m[4])) << n;
+    EXPECT_EQ(r.rx, m[5].matched ? std::stod(m[5]) : 0.0) << n;
+    EXPECT_EQ(r.rgb, m[6].matched ? static_cast<uint32_t>(std::stoul(m[6], nullptr, 16)) : grouped) << n;
+  }
+  EXPECT_EQ(n, icon_rect_count);
+  const std::vector<uint32_t> px = window_icon_pixels();
+  ASSERT_EQ(px.size(), 64u * 64u);
+  EXPECT_EQ(px[0], 0u);
+  EXPECT_EQ(px[27 * 64 + 30], 0xFF7FD4A4u);
 }
 
 TEST(WindowPicture, TheVgaPalette) {

@@ -227,6 +227,13 @@ bool SdlWindow::open(const Config& cfg, std::string& error, int& status) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, picture_width, picture_height);
+  // The icon the desktop shows for the window (_NET_WM_ICON on X).
+  std::vector<uint32_t> icon = window_icon_pixels();
+  if (SDL_Surface* i = SDL_CreateRGBSurfaceWithFormatFrom(icon.data(), icon_size, icon_size, 32, icon_size * 4,
+                                                          SDL_PIXELFORMAT_ARGB8888)) {
+    SDL_SetWindowIcon(window_, i);
+    SDL_FreeSurface(i);
+  }
   SDL_RendererInfo info{};
   partial_ = SDL_GetRendererInfo(renderer_, &info) == 0 && std::strcmp(info.name, "software") == 0;
   // Nothing the program reads comes from the mouse: it wakes no one.

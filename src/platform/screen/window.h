@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/config.h"
 #include "platform/platform.h"
@@ -29,6 +30,18 @@ struct Placement {
   int scale = 1, x = 0, y = 0;
 };
 Placement place_picture(int w, int h);
+
+// The window's icon: icon_size x icon_size pixels as 0xAARRGGBB, row by
+// row, drawn from the rectangles (in pixels, with the radius of their
+// corners) of the icon the package installs.
+constexpr int icon_size = 64;
+struct IconRect {
+  double x, y, w, h, rx;
+  uint32_t rgb;
+};
+constexpr int icon_rect_count = 11;
+extern const IconRect icon_rects[icon_rect_count];
+std::vector<uint32_t> window_icon_pixels();
 
 // A key event of the window as a terminal that speaks the kitty keyboard
 // protocol reports it (every key as an escape code, with presses, repeats
