@@ -37,7 +37,10 @@ add_custom_command(OUTPUT ${marlo_changelog_gz}
                    DEPENDS ${PROJECT_SOURCE_DIR}/data/changelog
                    VERBATIM)
 add_custom_target(marlo_changelog ALL DEPENDS ${marlo_changelog_gz})
-install(FILES README.md data/marlo.ini data/99-marlo-cable.rules data/copyright ${marlo_changelog_gz}
+# The README of the installed program (doc/README.installed): the one of the
+# sources speaks of building and of the build folder.
+install(FILES doc/README.installed DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME README.md)
+install(FILES data/marlo.ini data/99-marlo-cable.rules data/copyright ${marlo_changelog_gz}
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_GENERATOR DEB)

@@ -93,9 +93,20 @@ void expect_desktop_entry(const fs::path& prefix) {
   EXPECT_TRUE(found) << "no icon " << icon;
 }
 
+// The README a user of the installed program reads: no word of building.
+void expect_installed_readme(const fs::path& prefix) {
+  const std::string readme = slurp(prefix / "share/doc/marlo/README.md");
+  for (const char* word : {"marlo --window", "marlo ports", "~/.config/marlo/marlo.ini", "marlo --recover",
+                           "/usr/share/doc/marlo/99-marlo-cable.rules"})
+    EXPECT_NE(readme.find(word), std::string::npos) << word;
+  for (const char* word : {"./run.sh", "./test.sh", "build/", "cmake", "setup.sh"})
+    EXPECT_EQ(readme.find(word), std::string::npos) << word;
+}
+
 // The programs under prefix, run as a user would, in fresh homes.
 void expect_programs_work(const fs::path& prefix) {
   expect_desktop_entry(prefix);
+  expect_installed_readme(prefix);
   const std::string marlo = (prefix / "bin/marlo").string();
   const std::string sim = (prefix / "bin/marlo-radio-sim").string();
   int status = -1;
