@@ -77,11 +77,15 @@ std::string recovery_note() {
   const std::string listed = " (marlo --recover lists the kept files)";
   switch (outcome.why) {
     case Kept::nothing: return {};
-    case Kept::lost:
+    case Kept::lost: {
+      // A window ended by a signal (a desktop session that ends) has no
+      // terminal to lose.
+      const std::string what = config().window ? "the window was ended" : "the terminal was lost";
       if (!outcome.path.empty())
-        return "marlo: the terminal was lost; the edit data is kept in " + outcome.path +
+        return "marlo: " + what + "; the edit data is kept in " + outcome.path +
                "\n  (marlo --recover lists the kept files; File Load reads one copied into the data path)\n";
-      return "marlo: the terminal was lost and the edit data could not be kept: " + outcome.error + "\n";
+      return "marlo: " + what + " and the edit data could not be kept: " + outcome.error + "\n";
+    }
     case Kept::window_closed:
       if (!outcome.path.empty())
         return "marlo: the window was closed with edits not saved; they are kept in " + outcome.path + listed + "\n";
@@ -107,7 +111,8 @@ void recovery_notify() {
 std::string recovery_listing() {
   const std::vector<RecoveryFile> files = recovery_files();
   if (files.empty()) return "No edit data is kept in " + recovery_dir() + ".\n";
-  std::string out = "Edit data kept when the terminal was lost, in " + recovery_dir() + ":\n";
+  std::string out = "Edit data kept (a terminal lost, a window closed, Exit with edits not saved), in " +
+                    recovery_dir() + ":\n";
   for (const RecoveryFile& f : files) {
     char line[256];
     std::snprintf(line, sizeof line, "  %-19s  %-26s  %s\n", f.time.c_str(), model_of(f.data).c_str(), f.name.c_str());

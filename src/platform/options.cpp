@@ -168,7 +168,8 @@ int load_config(int argc, char** argv, Config& cfg, std::string& out, const Comm
   CLI::Option* help_opt =
       app.add_option("--help_install,--help-install", cfg.help_install, "The installed help file MARLO.HLP");
   app.add_flag("--recover", cfg.recover,
-               "List the edit data kept when the terminal was lost (" + recovery_dir() + ")")
+               "List the edit data kept when the terminal was lost, the window closed or Exit left edits not saved (" +
+                   recovery_dir() + ")")
       ->configurable(false);
   app.add_flag("--window", cfg.window,
                "Show the screen in a window of its own (80 x 25 in the PC's font and colours, every key as on the PC)");
