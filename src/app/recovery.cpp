@@ -98,14 +98,15 @@ std::string recovery_note() {
 }
 
 void recovery_notify() {
-  if (outcome.why != Kept::window_closed) return;
+  const bool closed = outcome.why == Kept::window_closed;
+  if (!closed && !(outcome.why == Kept::exit && config().window)) return;
+  const std::string how = closed ? "The window was closed" : "File Exit ended the program";
   if (!outcome.path.empty())
-    desktop_notify("marlo: edits not saved are kept",
-                   "The window was closed before its edits were saved. They are kept in " + outcome.path +
-                       "; marlo --recover lists the kept files.");
+    desktop_notify("marlo: edits not saved are kept", how + " before its edits were saved. They are kept in " +
+                                                          outcome.path + "; marlo --recover lists the kept files.");
   else
-    desktop_notify("marlo: edits not saved are lost", "The window was closed before its edits were saved, and "
-                                                      "they could not be kept: " + outcome.error);
+    desktop_notify("marlo: edits not saved are lost",
+                   how + " before its edits were saved, and they could not be kept: " + outcome.error);
 }
 
 std::string recovery_listing() {

@@ -24,8 +24,8 @@ void keep_unsaved_edits();
 // back after it was lost, the window closed or Exit with edits not saved
 // ("" when nothing was kept).
 std::string recovery_note();
-// The same, after a window was closed, as a desktop notification (a user
-// who started the program from the menu sees no standard error).
+// The same as a desktop notification, after the window was closed or left
+// by File Exit (a user who started it from the menu sees no standard error).
 void recovery_notify();
 
 // The text `marlo --recover` prints: each file of the folder with the time

@@ -19,7 +19,7 @@ FUZZ_TARGET(psf) {
     FUZZ_CHECK(parse_psf(bytes, again, error) && again.rows == font.rows);
   } else {
     FUZZ_CHECK(!error.empty() && error.size() < 120);
-    FUZZ_CHECK(error.find("8 x 16, not 8 x 16") == std::string::npos);
+    FUZZ_CHECK(error.find("glyphs are 8 x 16, not 8 x 16") == std::string::npos);
   }
   return 0;
 }
