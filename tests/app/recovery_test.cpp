@@ -10,6 +10,7 @@
 #include "app/recovery.h"
 #include "app_fixture.h"
 #include "files/setup.h"
+#include "platform/drives.h"
 #include "radio/radio.h"
 
 namespace marlo::test {
@@ -103,14 +104,19 @@ TEST_F(RecoveryTest, HangUpKeepsTheEditDataWhereverTheUserIs) {
 TEST_F(RecoveryTest, ExitKeepsEditsNotSavedAndSaysWhereAfterTheScreen) {
   struct Case {
     const char* what;
-    bool model_change, file_new;
+    bool model_change, file_new, file_load;
     bool kept;
   };
   const Case cases[] = {
-      {"nothing edited", false, false, false},
-      {"a model change", true, false, true},
-      {"a model change, then File New", true, true, false},
+      {"nothing edited", false, false, false, false},
+      {"a model change", true, false, false, true},
+      {"a model change, then File New", true, true, false, false},
+      {"a model change, then a file loaded", true, false, true, false},
   };
+  const fs::path data = dir / "A" / "MARLO" / "DATA";
+  fs::create_directories(data);
+  fs::copy_file(MARLO_SOURCE_DIR "/tests/print/data/SHOP01.B34", data / "SHOP01.B34");
+  drives_set({{'A', (dir / "A").string()}});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::error_code ec;
@@ -125,6 +131,14 @@ TEST_F(RecoveryTest, ExitKeepsEditsNotSavedAndSaysWhereAfterTheScreen) {
     if (c.file_new) {
       h.type("n");
       h.type("o");  // "All data will be cleared.", Ok
+      expect_text(0, 0, "│ File │");
+    }
+    if (c.file_load) {
+      h.type("l");
+      h.enter();  // the data path as it is
+      h.enter();  // the first file, SHOP01.B34
+      h.enter();  // Ok
+      ASSERT_EQ(field_text(edit.file_name), "SHOP01.B34");
       expect_text(0, 0, "│ File │");
     }
     exit_from_menu();
