@@ -9,6 +9,10 @@ set(MARLO_PACKAGE_MAINTAINER "marlo developers <marlo-dev@example.org>" CACHE ST
     "Maintainer of the Debian package (name <address>)")
 
 install(TARGETS marlo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The window module where the program looks for it: lib/marlo beside bin
+# (the program's own folder, not a library of the system's).
+install(TARGETS marlo-window LIBRARY DESTINATION lib/marlo
+        PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 if(TARGET marlo-radio-sim)
   install(TARGETS marlo-radio-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
@@ -33,7 +37,10 @@ add_custom_command(OUTPUT ${marlo_changelog_gz}
                    DEPENDS ${PROJECT_SOURCE_DIR}/data/changelog
                    VERBATIM)
 add_custom_target(marlo_changelog ALL DEPENDS ${marlo_changelog_gz})
-install(FILES README.md data/marlo.ini data/99-marlo-cable.rules data/copyright ${marlo_changelog_gz}
+# The README of the installed program (doc/README.installed): the one of the
+# sources speaks of building and of the build folder.
+install(FILES doc/README.installed DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME README.md)
+install(FILES data/marlo.ini data/99-marlo-cable.rules data/copyright ${marlo_changelog_gz}
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_GENERATOR DEB)
@@ -55,12 +62,23 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${MARLO_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# Depends: the window's VGA font, and what the programs' shared libraries
-# need (dpkg-shlibdeps, added to it).
-set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-pc)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Depends: what the programs' shared libraries need; Recommends: what the
+# window needs beyond that (SDL2, SDL2_ttf and the VGA font), so that a
+# terminal-only install has no display stack. Both are found by
+# dpkg-shlibdeps when cpack runs (cmake/package_depends.cmake): CPack's own
+# would put the window's libraries into Depends.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/package_files.cmake
+     CONTENT "set(marlo_package_programs \"$<TARGET_FILE:marlo>\" \"$<TARGET_FILE:marlo-radio-sim>\")
+set(marlo_package_window \"$<TARGET_FILE:marlo-window>\")
+set(marlo_package_work \"${PROJECT_BINARY_DIR}/package-depends\")
+")
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/package_depends.cmake)
+set(CPACK_MARLO_PACKAGE_FILES ${PROJECT_BINARY_DIR}/package_files.cmake)
 # lp prints the report when no other printer is set.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS cups-client)
+# notify-send tells a desktop user where edits not saved were kept when the
+# window was closed.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups-client, libnotify-bin")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 include(CPack)

@@ -33,6 +33,7 @@ max_len() {
   case $1 in
     image) echo 4097 ;;
     line) echo 4400 ;;
+    psf) echo 12000 ;;
     *) echo 1024 ;;
   esac
 }

@@ -34,6 +34,7 @@ void startup(const std::vector<std::string>& args) {
   crit_hook_install();
   detect_video();
   load_initial_defaults();
+  mark_edit_kept();
   set_mono_colors();
   timer_hook();
   cursor_hide();

@@ -11,6 +11,7 @@
 #include "platform/host/drives.h"
 #include "platform/process/options.h"
 #include "platform/host/cli_host.h"
+#include "platform/process/host.h"
 #include "platform/terminal.h"
 
 int main(int argc, char** argv) {
@@ -46,6 +47,11 @@ int main(int argc, char** argv) {
     std::fputs(typo.c_str(), stderr);
     return exit_bad_input;
   }
+  // The screens' own folder, where port.bk is read and written.
+  if (std::string why; !config().workdir.empty() && !enter_workdir(config().workdir, why)) {
+    std::fprintf(stderr, "marlo: --workdir %s\n", printable(why).c_str());
+    return exit_bad_input;
+  }
   // The DOS drives, and on the first start drive A:'s default directories.
   drives_set(config().drives);
   drives_first_start(config().help_install);
@@ -65,5 +71,6 @@ int main(int argc, char** argv) {
   sys() = Services{};
   term.reset();
   if (std::string note = recovery_note(); !note.empty()) std::fputs(note.c_str(), stderr);
+  recovery_notify();
   return status;
 }

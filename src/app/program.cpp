@@ -104,6 +104,7 @@ void take_read_image(const std::array<uint8_t, link_read_buf_size>& buf) {
   decode_image(image, data);
   edit = data;
   mem_image = image;
+  mark_edit_kept();  // the radio holds it
 }
 
 // 1, 2 or 3 (both) for a Priority set to Fixed without its channel; 0 when
@@ -175,6 +176,7 @@ void write_to_radio(int) {
   }
   keep_transfer_backup(line, config().backup_dir, "write", mem_image.data(), blocks * link_block_size);
   serial_close(line);
+  mark_edit_kept();  // the radio holds it
   transfer_done(dir_write);
 }
 

@@ -4,17 +4,29 @@
 #include <cstdio>
 
 #include "platform/host/recovery.h"
+#include "platform/process/config.h"
+#include "platform/process/hangup.h"
+#include "platform/process/host.h"
 #include "radio/radio.h"
 
 namespace marlo {
 
 namespace {
 
+// Why the edit data was kept: the terminal lost (a hang-up, SIGTERM, its
+// input gone), the window closed, or File Exit with edits not saved.
+enum class Kept { nothing, lost, window_closed, exit };
 struct Outcome {
-  bool lost = false;
+  Kept why = Kept::nothing;
   std::string path, error;
 };
 Outcome outcome;
+
+void keep(Kept why) {
+  outcome = Outcome{};
+  outcome.why = why;
+  outcome.path = save_recovery_copy(&outcome.error);
+}
 
 // "Full 160ch    UHF" from an image's identification bytes.
 std::string model_of(const std::vector<uint8_t>& data) {
@@ -46,23 +58,63 @@ std::string save_recovery_copy(std::string* error) {
 }
 
 void keep_edit_data() {
+  // Closing the window is the way a desktop user ends the program: with
+  // nothing unsaved there is nothing to keep. A terminal lost is never
+  // meant, so its edit data is always kept.
+  const bool window_closed = config().window && hangup_signal() == 0;
+  if (window_closed && !edit_unsaved()) {
+    outcome = Outcome{};
+    return;
+  }
+  keep(window_closed ? Kept::window_closed : Kept::lost);
+}
+
+void keep_unsaved_edits() {
   outcome = Outcome{};
-  outcome.lost = true;
-  outcome.path = save_recovery_copy(&outcome.error);
+  if (edit_unsaved()) keep(Kept::exit);
 }
 
 std::string recovery_note() {
-  if (!outcome.lost) return {};
+  const std::string listed = " (marlo --recover lists the kept files)";
+  switch (outcome.why) {
+    case Kept::nothing: return {};
+    case Kept::lost: {
+      // A window ended by a signal (a desktop session that ends) has no
+      // terminal to lose.
+      const std::string what = config().window ? "the window was ended" : "the terminal was lost";
+      if (!outcome.path.empty())
+        return "marlo: " + what + "; the edit data is kept in " + outcome.path +
+               "\n  (marlo --recover lists the kept files; File Load reads one copied into the data path)\n";
+      return "marlo: " + what + " and the edit data could not be kept: " + outcome.error + "\n";
+    }
+    case Kept::window_closed:
+      if (!outcome.path.empty())
+        return "marlo: the window was closed with edits not saved; they are kept in " + outcome.path + listed + "\n";
+      return "marlo: the window was closed with edits not saved, and they could not be kept: " + outcome.error + "\n";
+    case Kept::exit:
+      if (!outcome.path.empty()) return "marlo: the edits not saved are kept in " + outcome.path + listed + "\n";
+      return "marlo: the edits not saved could not be kept: " + outcome.error + "\n";
+  }
+  return {};
+}
+
+void recovery_notify() {
+  const bool closed = outcome.why == Kept::window_closed;
+  if (!closed && !(outcome.why == Kept::exit && config().window)) return;
+  const std::string how = closed ? "The window was closed" : "File Exit ended the program";
   if (!outcome.path.empty())
-    return "marlo: the terminal was lost; the edit data is kept in " + outcome.path +
-           "\n  (marlo --recover lists the kept files; File Load reads one copied into the data path)\n";
-  return "marlo: the terminal was lost and the edit data could not be kept: " + outcome.error + "\n";
+    desktop_notify("marlo: edits not saved are kept", how + " before its edits were saved. They are kept in " +
+                                                          outcome.path + "; marlo --recover lists the kept files.");
+  else
+    desktop_notify("marlo: edits not saved are lost",
+                   how + " before its edits were saved, and they could not be kept: " + outcome.error);
 }
 
 std::string recovery_listing() {
   const std::vector<RecoveryFile> files = recovery_files();
   if (files.empty()) return "No edit data is kept in " + recovery_dir() + ".\n";
-  std::string out = "Edit data kept when the terminal was lost, in " + recovery_dir() + ":\n";
+  std::string out = "Edit data kept (a terminal lost, a window closed, Exit with edits not saved), in " +
+                    recovery_dir() + ":\n";
   for (const RecoveryFile& f : files) {
     char line[256];
     std::snprintf(line, sizeof line, "  %-19s  %-26s  %s\n", f.time.c_str(), model_of(f.data).c_str(), f.name.c_str());

@@ -2,6 +2,7 @@
 #include "app/shell.h"
 
 #include "app/app.h"
+#include "app/recovery.h"
 #include "console/console.h"
 #include "files/setup.h"
 #include "platform/process/host.h"
@@ -52,7 +53,11 @@ int confirm_exit() {
 
 void exit_command(int) {
   if (confirm_exit() != 1) return;
-  if (save_setup_file() == 1) exit_requested = 1;
+  if (save_setup_file() != 1) return;
+  exit_requested = 1;
+  // Nothing unsaved is lost: a copy goes where a lost terminal's goes, and
+  // the line that says where follows once the screen is given back.
+  keep_unsaved_edits();
 }
 
 }  // namespace marlo

@@ -395,6 +395,7 @@ int write_data_file(std::string_view name) {
   }
   if (r != HostFileResult::ok) return FILE_OPEN_FAILED;
   set_field(edit.file_name, name);
+  mark_edit_kept();
   return FILE_OK;
 }
 
@@ -412,6 +413,7 @@ int read_data_file(std::string_view name) {
   mem_image = buf;
   decode_image();
   set_field(edit.file_name, name);
+  mark_edit_kept();
   return FILE_OK;
 }
 
@@ -441,6 +443,7 @@ void file_new(int) {
   const std::string ext = save_extension();  // before the reset forgets the old name
   if (confirm_clear_all(slot_level2, help_topic_file) != 1) return;
   set_field(edit.file_name, "MARLO" + ext);
+  mark_edit_kept();  // a new set is nothing to keep
 }
 
 void file_load(int) { pick_and_confirm("Load File Name :", 1, load_file); }

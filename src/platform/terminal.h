@@ -35,9 +35,14 @@ std::unique_ptr<Terminal> open_terminal(const Config& cfg, std::string& error);
 // Opens a desktop window through SDL2 that shows the screen in the PC's font
 // and colours and reads the keys as the PC did (presses and releases of
 // every key). The DOS shell then runs in a terminal program of the desktop.
+// The window is the module window_module_path() names, loaded now.
 // Returns nullptr with a message in error, and in status the exit status the
-// program ends with: 2 when there is no display, 1 otherwise.
+// program ends with: 2 when there is no display or the module or its
+// libraries cannot be loaded, 1 otherwise.
 std::unique_ptr<Terminal> open_window(const Config& cfg, std::string& error, int& status);
+// Where the window module is: lib/marlo/marlo-window.so beside the
+// program's bin folder.
+std::string window_module_path();
 
 // The screen the configuration asks for: the window with cfg.window, else
 // the terminal. On failure as open_window (the terminal's status is 1).

@@ -9,6 +9,18 @@ EditData edit;
 MemImage mem_image;
 
 namespace {
+MemImage kept_image{};
+}  // namespace
+
+void mark_edit_kept() { encode_image(edit, kept_image); }
+
+bool edit_unsaved() {
+  MemImage now;
+  encode_image(edit, now);
+  return now != kept_image;
+}
+
+namespace {
 
 struct BandDefaults {
   uint16_t if_word;

@@ -299,6 +299,12 @@ int update_revert_kind(EditData& d = edit);
 // ---- memory image --------------------------------------------------------
 void encode_image(const EditData& d = edit, MemImage& img = mem_image);
 void decode_image(const MemImage& img = mem_image, EditData& d = edit);
+// The edit data as it was last loaded, saved, read from or written to a
+// radio, or made new, kept encoded: mark_edit_kept() takes it now, and
+// edit_unsaved() is true when the edit data encodes to other bytes (an edit
+// that a save would keep; the file name alone is none).
+void mark_edit_kept();
+bool edit_unsaved();
 // Model type named by an image's bytes 176 and 177 (0..7).
 int image_model_type(const MemImage& img = mem_image);
 // The bits of byte `at` of an image of model type `type` that make one

@@ -10,6 +10,7 @@
 #include "app/recovery.h"
 #include "app_fixture.h"
 #include "files/setup.h"
+#include "platform/host/drives.h"
 #include "radio/radio.h"
 
 namespace marlo::test {
@@ -98,6 +99,66 @@ TEST_F(RecoveryTest, HangUpKeepsTheEditDataWhereverTheUserIs) {
   EXPECT_NE(listing.find(folder().string()), std::string::npos) << listing;
   EXPECT_NE(listing.find("Full 160ch UHF"), std::string::npos) << listing;
   EXPECT_NE(listing.find(kept().at(0).filename().string()), std::string::npos) << listing;
+}
+
+TEST_F(RecoveryTest, ExitKeepsEditsNotSavedAndSaysWhereAfterTheScreen) {
+  struct Case {
+    const char* what;
+    bool model_change, file_new, file_load;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"nothing edited", false, false, false, false},
+      {"a model change", true, false, false, true},
+      {"a model change, then File New", true, true, false, false},
+      {"a model change, then a file loaded", true, false, true, false},
+  };
+  const fs::path data = dir / "A" / "MARLO" / "DATA";
+  fs::create_directories(data);
+  fs::copy_file(MARLO_SOURCE_DIR "/tests/print/data/SHOP01.B34", data / "SHOP01.B34");
+  drives_set({{'A', (dir / "A").string()}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::error_code ec;
+    fs::remove_all(folder(), ec);
+    start();
+    h.enter();
+    h.alt_tap();
+    if (c.model_change) {
+      choose_full_160();
+      h.left();  // from the Model menu, still open, to File
+    }
+    if (c.file_new) {
+      h.type("n");
+      h.type("o");  // "All data will be cleared.", Ok
+      expect_text(0, 0, "│ File │");
+    }
+    if (c.file_load) {
+      h.type("l");
+      h.enter();  // the data path as it is
+      h.enter();  // the first file, SHOP01.B34
+      h.enter();  // Ok
+      ASSERT_EQ(field_text(edit.file_name), "SHOP01.B34");
+      expect_text(0, 0, "│ File │");
+    }
+    exit_from_menu();
+    ASSERT_TRUE(h.finished());
+    // The screens showed nothing of it: the last picture is the menu's.
+    std::vector<fs::path> files = kept();
+    const std::string note = recovery_note();
+    if (!c.kept) {
+      EXPECT_TRUE(files.empty());
+      EXPECT_EQ(note, "");
+      continue;
+    }
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].extension().string(), ".F14");
+    MemImage img;
+    encode_image(edit, img);
+    EXPECT_EQ(bytes_of(files[0]), std::vector<uint8_t>(img.begin(), img.begin() + image_used_size(MODEL_FULL_160)));
+    EXPECT_EQ(note, "marlo: the edits not saved are kept in " + files[0].string() +
+                        " (marlo --recover lists the kept files)\n");
+  }
 }
 
 TEST_F(RecoveryTest, TwoLossesInOneSecondKeepTwoFilesAndAnEmptyFolderSaysSo) {

@@ -29,6 +29,7 @@
 #include "console/console.h"
 #include "platform/process/config.h"
 #include "platform/host/drives.h"
+#include "platform/screen/window.h"
 #include "platform/terminal.h"
 #include "radio/radio.h"
 #include "screen/screen.h"
@@ -156,7 +157,7 @@ int main() {
   config().window = true;
   std::string error;
   int status = 0;
-  auto window = open_window(config(), error, status);
+  auto window = open_sdl_window(config(), error, status);
   if (!window) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return status;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ namespace marlo::e2e {
 bool grab_window(const std::string& display, unsigned long window, int& w, int& h, std::vector<uint32_t>& px);
 // Asks the window to close as its close button does.
 bool ask_window_to_close(const std::string& display, unsigned long window);
+// The 32-bit items of a property of the window (empty when it has none).
+std::vector<unsigned long> window_cardinals(const std::string& display, unsigned long window, const std::string& name);
 
 namespace {
 
@@ -402,10 +405,79 @@ TEST_F(WindowTest, AChannelTypedAndSaved) {
 
   expect_channel_1_saved(read_file(file));
 
-  // Closing the window is the terminal lost: the edit data is kept.
+  // Closing the window ends the program at once; with everything saved
+  // there is nothing to keep and nothing to say.
   ASSERT_TRUE(ask_window_to_close(x_->display(), std::stoul(window_)));
   ASSERT_TRUE(poll_until([&] { return !program_->running(); })) << log();
-  EXPECT_FALSE(fs::is_empty(f_.home / ".local/state/marlo/recovery")) << log();
+  std::error_code ec;
+  EXPECT_TRUE(fs::is_empty(f_.home / ".local/state/marlo/recovery", ec) || ec) << log();
+  EXPECT_EQ(log().find("marlo:"), std::string::npos) << log();
+}
+
+// The desktop shows the program's icon for its window: the radio of the
+// installed icon, 64 x 64, transparent around it.
+TEST_F(WindowTest, TheWindowHasItsIcon) {
+  ASSERT_TRUE(start()) << log();
+  const std::vector<unsigned long> icon = window_cardinals(x_->display(), std::stoul(window_), "_NET_WM_ICON");
+  ASSERT_GE(icon.size(), 2u + 64 * 64);
+  EXPECT_EQ(icon[0], 64u);
+  EXPECT_EQ(icon[1], 64u);
+  auto at = [&](int x, int y) { return icon[2 + static_cast<size_t>(y) * 64 + static_cast<size_t>(x)] & 0xFFFFFFFFu; };
+  EXPECT_EQ(at(0, 0) >> 24, 0u) << "a corner is transparent";
+  EXPECT_EQ(at(30, 27), 0xFF7FD4A4u) << "the display";
+  EXPECT_EQ(at(20, 55), 0xFF2E3440u) << "the body";
+  EXPECT_EQ(at(42, 5), 0xFF333333u) << "the antenna";
+}
+
+// Started as the desktop's menu entry starts it (its Exec line, its quotes
+// taken off as a launcher does, no shell): Exit writes port.bk into the
+// program's own folder, not into the folder it was started in.
+TEST_F(WindowTest, TheMenuEntryWorksInAFolderOfItsOwn) {
+  std::smatch m;
+  const std::string entry = read_file(fs::path(MARLO_SOURCE_DIR) / "data/marlo.desktop");
+  ASSERT_TRUE(std::regex_search(entry, m, std::regex("\nExec=marlo --window (.*)\n"))) << entry;
+  std::vector<std::string> args;
+  const std::regex word("\"([^\"]*)\"|(\\S+)");
+  const std::string rest = m[1];
+  for (std::sregex_iterator it(rest.begin(), rest.end(), word), end; it != end; ++it)
+    args.push_back((*it)[1].matched ? (*it)[1].str() : (*it)[2].str());
+  ASSERT_TRUE(start_to_channels({}, args)) << text() << log();
+  EXPECT_TRUE(exit_by_menu()) << text();
+  EXPECT_TRUE(fs::exists(f_.home / ".local/share/marlo/port.bk")) << log();
+  EXPECT_FALSE(fs::exists(f_.cwd / "port.bk"));
+  EXPECT_FALSE(fs::exists(f_.home / "port.bk"));
+}
+
+TEST_F(WindowTest, ClosingTheWindowKeepsEditsNotSavedAndTheDesktopIsTold) {
+  // A notification program that notes what it was asked to show.
+  const fs::path bin = f_.work / "bin";
+  fs::create_directories(bin);
+  const fs::path noted = f_.work / "notified";
+  std::ofstream(bin / "notify-send") << "#!/bin/sh\nprintf '%s\\n' \"$@\" > " << quote(noted.string()) << "\n";
+  fs::permissions(bin / "notify-send", fs::perms::owner_all);
+  ASSERT_TRUE(start_to_channels({"PATH=" + bin.string() + ":/usr/bin:/bin"})) << text() << log();
+  keys("4 6 0 Return");
+  ASSERT_TRUE(wait_for("    1  460.00000")) << text();
+
+  ASSERT_TRUE(ask_window_to_close(x_->display(), std::stoul(window_)));
+  ASSERT_TRUE(poll_until([&] { return !program_->running(); })) << log();
+  const fs::path folder = f_.home / ".local/state/marlo/recovery";
+  std::vector<fs::path> kept;
+  for (const auto& e : fs::directory_iterator(folder)) kept.push_back(e.path());
+  ASSERT_EQ(kept.size(), 1u) << log();
+  EXPECT_EQ(kept[0].extension(), ".B34");
+  // One line on stderr, worded for the window ...
+  EXPECT_NE(log().find("marlo: the window was closed with edits not saved; they are kept in " + kept[0].string() +
+                       " (marlo --recover lists the kept files)\n"),
+            std::string::npos)
+      << log();
+  EXPECT_EQ(log().find("terminal"), std::string::npos) << log();
+  // ... and the same on the desktop.
+  ASSERT_TRUE(poll_until([&] { return fs::exists(noted) && !read_file(noted).empty(); }));
+  const std::string note = read_file(noted);
+  EXPECT_NE(note.find("--app-name=marlo\n"), std::string::npos) << note;
+  EXPECT_NE(note.find("marlo: edits not saved are kept\n"), std::string::npos) << note;
+  EXPECT_NE(note.find(kept[0].string()), std::string::npos) << note;
 }
 
 TEST_F(WindowTest, TheDosShellRunsInTheDesktopsTerminalAndIsWaitedFor) {
@@ -496,6 +568,20 @@ TEST_F(WindowTest, TwoBeepsAreHeardAsTwo) {
   keys("Escape");
   ASSERT_TRUE(wait_for("Alt:Goto Menu")) << text();
   EXPECT_TRUE(exit_by_menu()) << text();
+}
+
+// A machine without a sound card: the beeps are not heard, and the sound
+// library's complaints do not reach the program's error output.
+TEST_F(WindowTest, NoSoundCardGivesNoNoiseOnStderr) {
+  ASSERT_TRUE(start_to_channels({"SDL_AUDIODRIVER=alsa"})) << text() << log();
+  keys("F12");
+  ASSERT_TRUE(wait_for("│ Exit    │")) << text();
+  keys("n");  // File New warns with two beeps
+  ASSERT_TRUE(wait_for("All data will be cleared.")) << text();
+  keys("Escape");
+  ASSERT_TRUE(wait_for("Alt:Goto Menu")) << text();
+  EXPECT_TRUE(exit_by_menu()) << text();
+  EXPECT_EQ(log().find("ALSA"), std::string::npos) << log();
 }
 
 TEST(WindowWithoutDisplay, SaysSoOnOneLineAndExits2) {

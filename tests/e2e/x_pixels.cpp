@@ -52,3 +52,26 @@ bool ask_window_to_close(const std::string& display, unsigned long window) {
 }
 
 }  // namespace marlo::e2e
+
+namespace marlo::e2e {
+
+std::vector<unsigned long> window_cardinals(const std::string& display, unsigned long window, const std::string& name) {
+  std::vector<unsigned long> values;
+  Display* dpy = XOpenDisplay(display.c_str());
+  if (!dpy) return values;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(dpy, window, XInternAtom(dpy, name.c_str(), False), 0, 1L << 20, False, AnyPropertyType,
+                         &type, &format, &count, &after, &data) == Success &&
+      data && format == 32) {
+    const auto* v = reinterpret_cast<const unsigned long*>(data);  // Xlib gives 32-bit items as longs
+    values.assign(v, v + count);
+  }
+  if (data) XFree(data);
+  XCloseDisplay(dpy);
+  return values;
+}
+
+}  // namespace marlo::e2e

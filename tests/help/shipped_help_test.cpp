@@ -66,6 +66,12 @@ TEST(ShippedHelp, EightTopicsInPagesOfTwentyShortLines) {
       {HELP_KEYBOARD, "F11         Ctrl held"},
       {HELP_KEYBOARD, "Alt held with a\nletter does not open a menu"},
       {HELP_PROGRAM, "or an empty\nradio, gives a warning"},
+      // Where the cable is: the ports command, the com1 setting, the udev rule.
+      {HELP_PROGRAM, "the command marlo ports"},
+      {HELP_PROGRAM, "setting com1 in ~/.config/marlo/marlo.ini"},
+      {HELP_PROGRAM, "99-marlo-cable.rules"},
+      {HELP_SETUP, "The command marlo ports"},
+      {HELP_SETUP, "99-marlo-cable.rules"},
       {HELP_EDIT, "F2 or Right give the next\nvalue (Space too on the choice lines)"},
       // The Load list holds every model's files; F9 lists them only from
       // save As's name box; the data path is the path dialog's last one,

@@ -33,6 +33,7 @@ std::set<std::string> expected_files() {
   std::set<std::string> files = {
       "bin/marlo",
       "bin/marlo-radio-sim",
+      "lib/marlo/marlo-window.so",
       "share/marlo/MARLO.HLP",
       "share/bash-completion/completions/marlo",
       "share/applications/marlo.desktop",
@@ -92,9 +93,20 @@ void expect_desktop_entry(const fs::path& prefix) {
   EXPECT_TRUE(found) << "no icon " << icon;
 }
 
+// The README a user of the installed program reads: no word of building.
+void expect_installed_readme(const fs::path& prefix) {
+  const std::string readme = slurp(prefix / "share/doc/marlo/README.md");
+  for (const char* word : {"marlo --window", "marlo ports", "~/.config/marlo/marlo.ini", "marlo --recover",
+                           "/usr/share/doc/marlo/99-marlo-cable.rules"})
+    EXPECT_NE(readme.find(word), std::string::npos) << word;
+  for (const char* word : {"./run.sh", "./test.sh", "build/", "cmake", "setup.sh"})
+    EXPECT_EQ(readme.find(word), std::string::npos) << word;
+}
+
 // The programs under prefix, run as a user would, in fresh homes.
 void expect_programs_work(const fs::path& prefix) {
   expect_desktop_entry(prefix);
+  expect_installed_readme(prefix);
   const std::string marlo = (prefix / "bin/marlo").string();
   const std::string sim = (prefix / "bin/marlo-radio-sim").string();
   int status = -1;
@@ -190,10 +202,16 @@ TEST(Install, DebianPackage) {
 
   EXPECT_EQ(trim_end(run("dpkg-deb -f " + d + " Package")), "marlo");
   EXPECT_EQ(trim_end(run("dpkg-deb -f " + d + " Version")), MARLO_VERSION);
-  // Depends from the programs' shared libraries, and the window's font.
+  // Depends from the programs' shared libraries; the window's libraries and
+  // its font are recommended only, so a terminal-only install has no display
+  // stack.
   const std::string depends = run("dpkg-deb -f " + d + " Depends");
-  for (const char* lib : {"libc6 (>=", "libstdc++6 (>=", "libncursesw6 (>=", "libsdl2-2.0-0 (>=", "fonts-pc"})
+  for (const char* lib : {"libc6 (>=", "libstdc++6 (>=", "libncursesw6 (>="})
     EXPECT_NE(depends.find(lib), std::string::npos) << depends;
+  for (const char* lib : {"libsdl2", "fonts-pc"}) EXPECT_EQ(depends.find(lib), std::string::npos) << depends;
+  const std::string recommends = run("dpkg-deb -f " + d + " Recommends");
+  for (const char* lib : {"libsdl2-2.0-0 (>=", "libsdl2-ttf-2.0-0 (>=", "fonts-pc"})
+    EXPECT_NE(recommends.find(lib), std::string::npos) << recommends;
   const std::string description = run("dpkg-deb -f " + d + " Description");
   EXPECT_GT(std::count(description.begin(), description.end(), '\n'), 3) << "a short and a long description";
   // No maintainer scripts: installing and removing the package runs nothing,

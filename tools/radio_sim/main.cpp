@@ -3,9 +3,11 @@
 #include <sys/prctl.h>
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 
 #include "radio_sim.h"
 
@@ -41,10 +43,42 @@ constexpr const char* about =
     "also every byte: \"rx ..\" received, \"tx ..\" sent, in hex).\n"
     "It runs until interrupted (Ctrl+C).";
 
+constexpr const char* program = "marlo-radio-sim";
+
+// A count or a time in ms, said in the program's own words when it is none.
+CLI::Validator whole_number(int min) {
+  constexpr int max = 1000000;
+  return CLI::Validator(
+      [min](std::string& text) -> std::string {
+        int value = 0;
+        const char* end = text.data() + text.size();
+        const auto [at, ec] = std::from_chars(text.data(), end, value);
+        if (ec == std::errc() && at == end && value >= min && value <= max) return {};
+        return "'" + text.substr(0, 20) + "' is not a whole number from " + std::to_string(min) + " to " +
+               std::to_string(max);
+      },
+      "N");
+}
+
+// A bad command line as one line on stderr, exit status 2.
+int usage_error(const CLI::App& app, const CLI::ParseError& e) {
+  std::string what = e.what();
+  if (dynamic_cast<const CLI::ExtrasError*>(&e)) {
+    what.clear();
+    for (const std::string& extra : app.remaining()) what += (what.empty() ? "" : " ") + extra;
+    what = (what.rfind("-", 0) == 0 ? "unknown option " : "unexpected argument ") + what;
+  } else if (dynamic_cast<const CLI::ArgumentMismatch*>(&e)) {
+    what = what.substr(0, what.find(':')) + " needs a value";
+  }
+  if (what.size() > 200) what = what.substr(0, 200) + "...";
+  std::fprintf(stderr, "%s: %s (%s --help lists the options)\n", program, what.c_str(), program);
+  return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{about, "marlo-radio-sim"};
+  CLI::App app{about, program};
   std::string device, image, save;
   marlo::SimOptions opt;
   app.add_option("--device", device, "serial device to answer on, instead of a new pseudo-terminal");
@@ -54,14 +88,21 @@ int main(int argc, char** argv) {
   app.add_flag("--silent", opt.silent, "fault: never answer a request");
   app.add_flag("--wrong-id", opt.wrong_id, "fault: answer with an identification that no model has");
   app.add_option("--stop-after-block", opt.stop_after_block, "fault: on a read, send N blocks and then go silent")
-      ->check(CLI::NonNegativeNumber);
+      ->check(whole_number(0));
   app.add_option("--no-ack-after", opt.no_ack_after,
                  "fault: on a write, take packet N (counted from 1) and then go silent without acknowledging it")
-      ->check(CLI::PositiveNumber);
-  app.add_option("--slow-ms", opt.slow_ms, "fault: wait N ms before every byte sent")->check(CLI::NonNegativeNumber);
+      ->check(whole_number(1));
+  app.add_option("--slow-ms", opt.slow_ms, "fault: wait N ms before every byte sent")->check(whole_number(0));
   app.add_flag("--verbose", opt.verbose, "log every byte received and sent");
   app.footer("Examples:\n  marlo-radio-sim --image RADIO.F12 --save WRITTEN.F12\n  marlo-radio-sim --image RADIO.F12 --stop-after-block 3");
-  CLI11_PARSE(app, argc, argv);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    std::fputs(app.help().c_str(), stdout);
+    return 0;
+  } catch (const CLI::ParseError& e) {
+    return usage_error(app, e);
+  }
 
   // Wake-ups on time, so paced bytes keep to the line rate.
   if (opt.pace) prctl(PR_SET_TIMERSLACK, 1UL);

@@ -20,6 +20,7 @@ struct Config {
   bool window = false;                    // the screen in a desktop window of its own
   std::string font;                       // the window's 8 x 16 font; empty: the VGA font
   bool recover = false;                   // --recover: list the recovery folder and end
+  std::string workdir;                    // the screens' current folder (port.bk); empty: where started
 };
 
 // The configuration in force; defaults until start-up reads it.

@@ -28,6 +28,15 @@ struct ShellPlace {
 };
 void set_shell_place(ShellPlace place);
 
+// Makes dir (and its parents) when missing and makes it the current
+// directory; false with the reason in error.
+bool enter_workdir(const std::string& dir, std::string& error);
+
+// Shows a notice on the desktop (notify-send, when it is installed and a
+// display is set) and returns at once, without waiting for it; false when
+// there is no way to show one.
+bool desktop_notify(const std::string& summary, const std::string& body);
+
 // Serial ports the machine has: 2 when COM2's device exists, else 1.
 int serial_port_count(const Config& cfg);
 

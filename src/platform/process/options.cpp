@@ -17,6 +17,15 @@
 
 namespace marlo {
 
+std::string exe_dir() {
+  char buf[4096];
+  ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return {};
+  std::string p(buf, static_cast<size_t>(n));
+  size_t slash = p.find_last_of('/');
+  return slash == std::string::npos ? std::string() : p.substr(0, slash);
+}
+
 namespace {
 
 std::string env(const char* name) {
@@ -49,15 +58,6 @@ std::string expand_home(const std::string& path) {
 bool is_file(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-std::string exe_dir() {
-  char buf[4096];
-  ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return {};
-  std::string p(buf, static_cast<size_t>(n));
-  size_t slash = p.find_last_of('/');
-  return slash == std::string::npos ? std::string() : p.substr(0, slash);
 }
 
 // The installed help file: in share/marlo beside the program's folder (the
@@ -168,12 +168,17 @@ int load_config(int argc, char** argv, Config& cfg, std::string& out, const Comm
   CLI::Option* help_opt =
       app.add_option("--help_install,--help-install", cfg.help_install, "The installed help file MARLO.HLP");
   app.add_flag("--recover", cfg.recover,
-               "List the edit data kept when the terminal was lost (" + recovery_dir() + ")")
+               "List the edit data kept when the terminal was lost, the window closed or Exit left edits not saved (" +
+                   recovery_dir() + ")")
       ->configurable(false);
   app.add_flag("--window", cfg.window,
                "Show the screen in a window of its own (80 x 25 in the PC's font and colours, every key as on the PC)");
   app.add_option("--font", cfg.font, "The window's font: an 8 x 16 TrueType or PSF file (default: the IBM VGA font)")
       ->type_name("FILE");
+  app.add_option("--workdir", cfg.workdir,
+                 "Run the screens in DIR, made when missing: the setup file port.bk is read and written there "
+                 "(the menu entry gives ~/.local/share/marlo)")
+      ->type_name("DIR");
   app.add_option("--trace", cfg.trace, "Write a trace of the serial line to FILE")->type_name("FILE");
   app.add_option("--backup_dir,--backup-dir", cfg.backup_dir,
                  "Keep a copy of every image read from or written to a radio in DIR (empty: none)")
@@ -251,6 +256,7 @@ int load_config(int argc, char** argv, Config& cfg, std::string& out, const Comm
   cfg.help_install = expand_home(cfg.help_install);
   cfg.trace = expand_home(cfg.trace);
   cfg.font = expand_home(cfg.font);
+  cfg.workdir = expand_home(cfg.workdir);
   cfg.backup_dir = expand_home(cfg.backup_dir);
   if (!cfg.printer.empty() && cfg.printer[0] != '|') cfg.printer = expand_home(cfg.printer);
   return -1;

@@ -34,4 +34,7 @@ void set_host_defaults(Config& cfg);
 std::string default_printer();
 std::string default_help_install();
 
+// The folder of the running program ("" when /proc does not say).
+std::string exe_dir();
+
 }  // namespace marlo

@@ -26,6 +26,8 @@ std::string default_font_path();
 // Returns false with a message in error when the file is no such font.
 bool load_font(const std::string& path, BitmapFont& font, std::string& error);
 
+// True when bytes begin as a PSF font of version 1 or 2 does.
+bool psf_magic(const std::string& bytes);
 // A PSF font from its bytes (see load_font).
 bool parse_psf(const std::string& bytes, BitmapFont& font, std::string& error);
 

@@ -4,6 +4,7 @@
 // program that opens a window.
 #include "platform/screen/window.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
@@ -226,6 +227,13 @@ bool SdlWindow::open(const Config& cfg, std::string& error, int& status) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, picture_width, picture_height);
+  // The icon the desktop shows for the window (_NET_WM_ICON on X).
+  std::vector<uint32_t> icon = window_icon_pixels();
+  if (SDL_Surface* i = SDL_CreateRGBSurfaceWithFormatFrom(icon.data(), icon_size, icon_size, 32, icon_size * 4,
+                                                          SDL_PIXELFORMAT_ARGB8888)) {
+    SDL_SetWindowIcon(window_, i);
+    SDL_FreeSurface(i);
+  }
   SDL_RendererInfo info{};
   partial_ = SDL_GetRendererInfo(renderer_, &info) == 0 && std::strcmp(info.name, "software") == 0;
   // Nothing the program reads comes from the mouse: it wakes no one.
@@ -623,8 +631,24 @@ bool SdlWindow::wait_event(KeyEvent& ev, int timeout_ms, int fd, short events) {
 
 // --- the beep -------------------------------------------------------------
 
+// The sound library ALSA reports every failure on stderr (sixteen lines
+// when the machine has no sound card) while SDL looks for a sound device.
+// A missing sound device is no error for a beep: the library's report goes
+// nowhere, set in the copy SDL will use before SDL opens it.
+void alsa_quiet(const char*, int, const char*, int, const char*, ...) {}
+void quiet_alsa() {
+  void* alsa = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);  // kept loaded, as SDL keeps it
+  if (!alsa) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  if (auto set = reinterpret_cast<int (*)(Handler)>(::dlsym(alsa, "snd_lib_error_set_handler"))) set(alsa_quiet);
+}
+
 void SdlWindow::bell() {
-  if (audio_ == Audio::untried) audio_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 ? Audio::ready : Audio::none;
+  // Without a sound device the beep is silent: a window has no terminal bell.
+  if (audio_ == Audio::untried) {
+    quiet_alsa();
+    audio_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 ? Audio::ready : Audio::none;
+  }
   if (audio_ != Audio::ready) return;
   if (!audio_dev_) {
     SDL_AudioSpec want{};
@@ -679,10 +703,18 @@ int SdlWindow::wait_shell(pid_t pid) {
 
 }  // namespace
 
-std::unique_ptr<Terminal> open_window(const Config& cfg, std::string& error, int& status) {
+std::unique_ptr<Terminal> open_sdl_window(const Config& cfg, std::string& error, int& status) {
   auto w = std::make_unique<SdlWindow>();
   if (!w->open(cfg, error, status)) return nullptr;
   return w;
 }
 
 }  // namespace marlo
+
+// The module's one entry (the rest of it is hidden): the window, owned by the
+// caller, or nullptr with error and status as open_window gives them.
+extern "C" __attribute__((visibility("default"))) marlo::Terminal* marlo_window_open(const marlo::Config* cfg,
+                                                                                   std::string* error,
+                                                                                   int* status) {
+  return marlo::open_sdl_window(*cfg, *error, *status).release();
+}

@@ -1,13 +1,23 @@
 #pragma once
-// Pieces of the window back end that tests and benchmarks look at: the
-// palette, the bytes a key event of the window becomes, and how the picture
-// is placed in a window of any size.
+// The window back end, built as the module marlo-window.so that the
+// program loads only when a window opens (screen.cpp), so that the commands
+// and the terminal screens never load SDL2 and the desktop's libraries.
+// Tests and benchmarks link its pieces directly.
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "platform/process/config.h"
+#include "platform/platform.h"
 
 namespace marlo {
+
+// The window itself (see open_window in terminal.h, which loads the module
+// and calls this through window_module_entry).
+std::unique_ptr<Terminal> open_sdl_window(const Config& cfg, std::string& error, int& status);
 
 // The 16 colours of the VGA palette as 0xRRGGBB, in the PC's colour order.
 extern const uint32_t vga_palette[16];
@@ -20,6 +30,18 @@ struct Placement {
   int scale = 1, x = 0, y = 0;
 };
 Placement place_picture(int w, int h);
+
+// The window's icon: icon_size x icon_size pixels as 0xAARRGGBB, row by
+// row, drawn from the rectangles (in pixels, with the radius of their
+// corners) of the icon the package installs.
+constexpr int icon_size = 64;
+struct IconRect {
+  double x, y, w, h, rx;
+  uint32_t rgb;
+};
+constexpr int icon_rect_count = 11;
+extern const IconRect icon_rects[icon_rect_count];
+std::vector<uint32_t> window_icon_pixels();
 
 // A key event of the window as a terminal that speaks the kitty keyboard
 // protocol reports it (every key as an escape code, with presses, repeats

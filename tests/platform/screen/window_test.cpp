@@ -8,6 +8,8 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -100,6 +102,35 @@ TEST(WindowPicture, TheLargestWholeScaleCentred) {
     EXPECT_EQ(p.x, c.want.x) << c.w << "x" << c.h;
     EXPECT_EQ(p.y, c.want.y) << c.w << "x" << c.h;
   }
+}
+
+// The window's icon is drawn from the shapes of the icon the package
+// installs, the same rectangles in the same order.
+TEST(WindowPicture, TheIconIsTheInstalledOne) {
+  std::ifstream in(std::string(MARLO_SOURCE_DIR) + "/data/marlo.svg");
+  const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::regex rect(R"re(<rect x="([\d.]+)" y="([\d.]+)" width="([\d.]+)" height="([\d.]+)"(?: rx="([\d.]+)")?(?: fill="#([0-9a-f]{6})")?/>)re");
+  const std::regex group_fill(R"re(<g fill="#([0-9a-f]{6})">)re");
+  std::smatch g;
+  ASSERT_TRUE(std::regex_search(svg, g, group_fill));
+  const uint32_t grouped = static_cast<uint32_t>(std::stoul(g[1], nullptr, 16));
+  int n = 0;
+  for (std::sregex_iterator it(svg.begin(), svg.end(), rect), end; it != end; ++it, ++n) {
+    ASSERT_LT(n, icon_rect_count);
+    const std::smatch& m = *it;
+    const IconRect& r = icon_rects[n];
+    EXPECT_EQ(r.x, std::stod(m[1])) << n;
+    EXPECT_EQ(r.y, std::stod(m[2])) << n;
+    EXPECT_EQ(r.w, std::stod(m[3])) << n;
+    EXPECT_EQ(r.h, std::stod(m[4])) << n;
+    EXPECT_EQ(r.rx, m[5].matched ? std::stod(m[5]) : 0.0) << n;
+    EXPECT_EQ(r.rgb, m[6].matched ? static_cast<uint32_t>(std::stoul(m[6], nullptr, 16)) : grouped) << n;
+  }
+  EXPECT_EQ(n, icon_rect_count);
+  const std::vector<uint32_t> px = window_icon_pixels();
+  ASSERT_EQ(px.size(), 64u * 64u);
+  EXPECT_EQ(px[0], 0u);
+  EXPECT_EQ(px[27 * 64 + 30], 0xFF7FD4A4u);
 }
 
 TEST(WindowPicture, TheVgaPalette) {
@@ -197,6 +228,72 @@ TEST(WindowFont, PsfFilesWithAndWithoutTheirUnicodeTable) {
   BitmapFont f;
   std::string error;
   EXPECT_FALSE(parse_psf("not a font at all, not even close", f, error));
+}
+
+TEST(WindowFont, APsf2FontOfAnotherGlyphSizeIsRefusedWithItsRealSize) {
+  struct Case {
+    uint32_t width, height, per_glyph;
+    std::string says;
+  };
+  const Case cases[] = {
+      {9, 16, 32, "the font's glyphs are 9 x 16, not 8 x 16"},
+      {8, 14, 14, "the font's glyphs are 8 x 14, not 8 x 16"},
+      {16, 32, 64, "the font's glyphs are 16 x 32, not 8 x 16"},
+      {8, 8, 8, "the font's glyphs are 8 x 8, not 8 x 16"},
+      {8, 16, 32, "the font's header gives 32 bytes to an 8 x 16 glyph, which takes 16"},
+  };
+  for (const Case& c : cases) {
+    std::string b = psf(2, 256, 16, {});
+    auto set32 = [&](size_t at, uint32_t v) {
+      for (int i = 0; i < 4; ++i) b[at + static_cast<size_t>(i)] = static_cast<char>(v >> (8 * i));
+    };
+    set32(20, c.per_glyph);
+    set32(24, c.height);
+    set32(28, c.width);
+    b += std::string(256 * 64, '\0');  // room for the largest of them
+    BitmapFont f;
+    std::string error;
+    EXPECT_FALSE(parse_psf(b, f, error)) << c.width << "x" << c.height;
+    EXPECT_EQ(error, c.says) << c.width << "x" << c.height;
+  }
+}
+
+// TrueType fonts of the machine, each measured as it is drawn at 16 pixels:
+// only one that fills 8 x 16 cells is taken, and a refusal names the font
+// and what it draws.
+TEST(WindowFont, OnlyATrueTypeFontOf8By16CellsIsTaken) {
+  struct Case {
+    const char* file;
+    const char* says;  // "" when taken
+  };
+  const Case cases[] = {
+      {"/usr/share/fonts/pc/Px_IBM_VGA8.ttf", ""},
+      {"/usr/share/fonts/pc/Px_IBM_CGA-2y.ttf", ""},  // CGA glyphs drawn twice as high: 8 x 16
+      {"/usr/share/fonts/pc/Px_IBM_CGA.ttf", "Px IBM CGA Regular draws its glyphs 16 x 16 pixels, not 8 x 16"},
+      {"/usr/share/fonts/pc/Px_IBM_EGA8.ttf", "Px IBM EGA8 Regular draws its glyphs 8 x 14 pixels, not 8 x 16"},
+      {"/usr/share/fonts/pc/Px_IBM_MDA.ttf", "Px IBM MDA Regular draws its glyphs 9 x 14 pixels, not 8 x 16"},
+      {"/usr/share/fonts/pc/Px_IBM_VGA9.ttf", "Px IBM VGA9 Regular draws its glyphs 9 x 16 pixels, not 8 x 16"},
+      {"/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
+       "DejaVu Sans Mono Book draws its glyphs 10 x 19 pixels, not 8 x 16"},
+      {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+       "DejaVu Sans Book is a proportional font (glyphs "},
+  };
+  int measured = 0;
+  for (const Case& c : cases) {
+    if (::access(c.file, R_OK) != 0) continue;  // a package the machine lacks
+    ++measured;
+    BitmapFont f;
+    std::string error;
+    const bool taken = load_font(c.file, f, error);
+    if (*c.says == 0) {
+      EXPECT_TRUE(taken) << c.file << ": " << error;
+      EXPECT_EQ(glyph_rows(f, 0xDB), std::string(16, '\xFF')) << c.file << ": the full block fills its cell";
+    } else {
+      EXPECT_FALSE(taken) << c.file;
+      EXPECT_EQ(error.rfind(std::string(c.file) + ": " + c.says, 0), 0u) << error;
+    }
+  }
+  if (measured == 0) GTEST_SKIP() << "neither fonts-pc nor fonts-dejavu-core is installed";
 }
 
 TEST(WindowFont, AFileThatIsNoFontIsRefusedWithItsName) {
