@@ -156,7 +156,9 @@ TEST(PortAdvice, AGroupIsSuggestedOnlyWhenItMayUseTheDevice) {
   ASSERT_EQ(grantpt(master), 0);
   ASSERT_EQ(unlockpt(master), 0);
   const std::string device = ptsname(master);
-  if (::geteuid() == 0) ASSERT_EQ(::chown(device.c_str(), 0, 0), 0);  // crw------- root root
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(device.c_str(), 0, 0), 0);  // crw------- root root
+  }
   struct stat st {};
   ASSERT_EQ(::stat(device.c_str(), &st), 0);
   const std::string owner = getpwuid(st.st_uid)->pw_name, group = getgrgid(st.st_gid)->gr_name;
