@@ -4,15 +4,18 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
-#include <fstream>
-#include <iterator>
 #include <map>
 
+#include "platform/bounded_read.h"
 #include "platform/cp437.h"
 
 namespace marlo {
 
 namespace {
+
+// Larger than any font the window could use: an 8 x 16 bitmap font of every
+// Unicode character is a few megabytes.
+constexpr size_t font_file_max = 32u << 20;
 
 uint32_t le32(const std::string& b, size_t at) {
   return static_cast<uint32_t>(static_cast<uint8_t>(b[at])) | static_cast<uint32_t>(static_cast<uint8_t>(b[at + 1])) << 8 |
@@ -117,32 +120,31 @@ bool parse_psf(const std::string& b, BitmapFont& font, std::string& error) {
 }
 
 bool load_font(const std::string& path, BitmapFont& font, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot be read";
+  // Read once, bounded, as a regular file: a FIFO or a device given as the
+  // font never hangs the start, a huge file never fills the memory.
+  std::string bytes, why;
+  const HostFileResult r = read_bounded(path, font_file_max, bytes, &why);
+  if (r != HostFileResult::ok) {
+    error = path + ": " + (r == HostFileResult::failed ? why : "cannot be read");
     return false;
   }
-  std::string head(4, '\0');
-  in.read(head.data(), 4);
-  const bool psf = in.gcount() == 4 && ((static_cast<uint8_t>(head[0]) == 0x36 && static_cast<uint8_t>(head[1]) == 0x04) ||
-                                       le32(head, 0) == 0x864AB572);
+  const bool psf = bytes.size() >= 4 && ((static_cast<uint8_t>(bytes[0]) == 0x36 && static_cast<uint8_t>(bytes[1]) == 0x04) ||
+                                         le32(bytes, 0) == 0x864AB572);
   if (psf) {
-    in.seekg(0);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!parse_psf(bytes, font, error)) {
       error = path + ": " + error;
       return false;
     }
     return true;
   }
-  in.close();
 
   font = BitmapFont{};
   if (!TTF_WasInit() && TTF_Init() != 0) {
     error = std::string("the font library cannot start: ") + TTF_GetError();
     return false;
   }
-  TTF_Font* ttf = TTF_OpenFont(path.c_str(), glyph_height);
+  SDL_RWops* mem = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  TTF_Font* ttf = mem ? TTF_OpenFontRW(mem, 1, glyph_height) : nullptr;
   if (!ttf) {
     error = path + ": not a PSF or TrueType font";
     return false;
