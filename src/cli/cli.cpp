@@ -9,6 +9,7 @@
 #include "cli/printable.h"
 #include "platform/cli_host.h"
 #include "platform/config.h"
+#include "platform/excerpt.h"
 
 namespace marlo {
 
@@ -193,7 +194,7 @@ bool load_or_complain(const CliOptions& o, const std::string& path, RadioSet& se
     if (!o.model.empty() && (ext = extension_for_model(o.model)).empty()) {
       std::string known;
       for (const std::string& name : model_names()) known += (known.empty() ? "" : ", ") + name;
-      return refused("--model", "no model is named '" + o.model + "' (the models: " + known + ")");
+      return refused("--model", "no model is named '" + excerpt(o.model) + "' (the models: " + known + ")");
     }
     if (ext.empty())
       return refused(input_name(path),
