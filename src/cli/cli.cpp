@@ -217,7 +217,9 @@ bool data_to_terminal(const std::string& path) {
 bool write_output(const CliOptions& o, const std::string& path, const std::string& bytes, OutputKind kind) {
   if (path.empty() || path == "-") {
     if (kind == OutputKind::data_file && data_to_terminal(path)) return false;
-    write_stdout(kind == OutputKind::file_text && stdout_is_terminal() ? printable(bytes, "\n\r\f\t") : bytes);
+    // On a terminal only the line layout is kept: a form feed would clear
+    // the screen or scroll the report away, and shows as \x0c.
+    write_stdout(kind == OutputKind::file_text && stdout_is_terminal() ? printable(bytes, "\n\r\t") : bytes);
     return true;
   }
   std::string error;
