@@ -10,6 +10,7 @@
 #include "exchange/printable.h"
 #include "platform/host/cli_host.h"
 #include "platform/process/config.h"
+#include "platform/excerpt.h"
 
 namespace marlo {
 
@@ -202,7 +203,7 @@ bool load_or_complain(const CliOptions& o, const std::string& path, RadioSet& se
     if (!o.model.empty() && (ext = extension_for_model(o.model)).empty()) {
       std::string known;
       for (const std::string& name : model_names()) known += (known.empty() ? "" : ", ") + name;
-      return refused("--model", "no model is named '" + o.model + "' (the models: " + known + ")");
+      return refused("--model", "no model is named '" + excerpt(o.model) + "' (the models: " + known + ")");
     }
     if (ext.empty())
       return refused(input_name(path),
@@ -226,8 +227,10 @@ bool data_to_terminal(const std::string& path) {
 int write_output(const CliOptions& o, const std::string& path, const std::string& bytes, OutputKind kind) {
   if (kind == OutputKind::data_file && data_to_terminal(path)) return exit_bad_input;
   if (path.empty() || path == "-") {
+    // On a terminal only the line layout is kept: a form feed would clear
+    // the screen or scroll the report away, and shows as \x0c.
     const bool ok =
-        write_stdout(kind == OutputKind::file_text && stdout_is_terminal() ? printable(bytes, "\n\r\f\t") : bytes);
+        write_stdout(kind == OutputKind::file_text && stdout_is_terminal() ? printable(bytes, "\n\r\t") : bytes);
     return ok ? exit_done : exit_output;
   }
   std::string error;

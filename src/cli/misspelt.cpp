@@ -6,6 +6,7 @@
 
 #include "cli/cli.h"
 #include "exchange/printable.h"
+#include "platform/excerpt.h"
 
 namespace marlo {
 
@@ -50,7 +51,7 @@ std::string misspelt_command(const std::vector<std::string>& args, const std::st
     if (n < best_distance) best = name, best_distance = n;
   }
   if (best.empty()) return {};
-  return "marlo: '" + printable(word) + "' is not a command; did you mean '" + best + "'?\n";
+  return "marlo: '" + printable(excerpt(word)) + "' is not a command; did you mean '" + best + "'?\n";
 }
 
 }  // namespace marlo

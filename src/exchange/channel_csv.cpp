@@ -7,6 +7,7 @@
 
 #include "exchange/csv_table.h"
 #include "exchange/set_values.h"
+#include "platform/excerpt.h"
 
 namespace marlo {
 
@@ -54,7 +55,7 @@ bool import_channel_csv(std::string_view csv, EditData& out, std::string& error,
     }
     const ChannelKey k = channel_key_of(name);
     if (k == ChannelKey::count || !channel_key_used(k, d)) {
-      error = where + ": " + (k == ChannelKey::count ? "unknown column '" + spelt + "'"
+      error = where + ": " + (k == ChannelKey::count ? "unknown column '" + excerpt(spelt) + "'"
                                                       : "this model has no " + spelt + " column");
       return false;
     }
@@ -92,7 +93,7 @@ bool import_channel_csv(std::string_view csv, EditData& out, std::string& error,
     Refusal why;
     const int ch = read_channel_ref(row.cells[ref_column], d, &why);
     if (ch < 0) {
-      error = where(static_cast<size_t>(ref_column)) + ": \"" + row.cells[ref_column] + "\": " + why;
+      error = where(static_cast<size_t>(ref_column)) + ": \"" + excerpt(row.cells[ref_column]) + "\": " + why;
       return false;
     }
     if (d.channel[ch].programmed()) {
@@ -105,7 +106,7 @@ bool import_channel_csv(std::string_view csv, EditData& out, std::string& error,
         if (column[c] != k) continue;
         has_receive = has_receive || k == ChannelKey::receive;
         if (Refusal rule = put_channel_value(d, ch, k, row.cells[c]); !rule.empty()) {
-          error = where(c) + ": \"" + row.cells[c] + "\": " + rule;
+          error = where(c) + ": \"" + excerpt(row.cells[c]) + "\": " + rule;
           return false;
         }
         given.push_back({where(c), channel_value_label(ch, k, d), row.cells[c]});

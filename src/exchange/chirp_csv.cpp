@@ -9,6 +9,7 @@
 
 #include "exchange/printable.h"
 #include "exchange/set_values.h"
+#include "platform/excerpt.h"
 
 namespace marlo {
 
@@ -169,7 +170,7 @@ bool read_header(const CsvRow& header, Layout& l, std::string& error) {
     for (int c = 0; c < column_count; ++c)
       if (same_header(header.cells[i], column_names[c])) found = c;
     if (found < 0) {
-      error = where + ": unknown column '" + printable(trim(header.cells[i])) + "'";
+      error = where + ": unknown column '" + printable(excerpt(trim(header.cells[i]))) + "'";
       return false;
     }
     if (l.at[found] >= 0) {
@@ -212,7 +213,7 @@ struct RowReader {
            " (" + std::to_string(i + 1) + ")";
   }
   std::string refused(int col, const Refusal& rule) const {
-    return where(col) + ": \"" + printable(cell(col)) + "\": " + rule;
+    return where(col) + ": \"" + printable(excerpt(cell(col))) + "\": " + rule;
   }
 };
 
@@ -359,7 +360,7 @@ bool read_tones(RowWork& w) {
     const TonePart& p = *parts[side];
     if (p.kind == TonePart::none) continue;
     if (!r.has(p.column)) {
-      w.error = "row " + std::to_string(r.row.line) + ": Tone " + printable(trim(r.cell(col_tone))) + " needs the " +
+      w.error = "row " + std::to_string(r.row.line) + ": Tone " + printable(excerpt(trim(r.cell(col_tone)))) + " needs the " +
                 column_names[p.column] + " column";
       return false;
     }
@@ -400,7 +401,7 @@ bool read_name(RowWork& w) {
   if (name.empty()) return true;
   const size_t width = static_cast<size_t>(name_length(w.d.model_type));
   if (width == 0) {
-    w.warn("Name \"" + printable(name) + "\" left out: this model has no channel names");
+    w.warn("Name \"" + printable(excerpt(name)) + "\" left out: this model has no channel names");
     return true;
   }
   if (name.size() > width) {
@@ -409,7 +410,7 @@ bool read_name(RowWork& w) {
       if (Refusal rule = put_channel_value(w.d, w.ch, ChannelKey::name, name.substr(i, width)); !rule.empty())
         return w.refuse(col_name, rule);
     if (name.find_first_not_of(' ') != std::string::npos)
-      w.warn("Name \"" + printable(name) + "\" cut to " + std::to_string(width) + " characters: \"" +
+      w.warn("Name \"" + printable(excerpt(name)) + "\" cut to " + std::to_string(width) + " characters: \"" +
              printable(upper(name.substr(0, width))) + "\"");
     name.resize(width);
   }

@@ -8,6 +8,7 @@
 #include "exchange/set_file.h"
 #include "exchange/set_text.h"
 #include "exchange/set_values.h"
+#include "platform/excerpt.h"
 #include "radio/settings_text.h"
 
 namespace marlo {
@@ -97,7 +98,7 @@ bool checked_file_bytes(const EditData& d, const std::vector<GivenValue>& given,
   std::unordered_map<std::string, const SetEntry*> by_label;
   for (const SetEntry& e : entries) by_label[e.label] = &e;
   for (const GivenValue& g : given) {
-    const std::string what = g.where + ": " + g.label + " \"" + g.text + "\": ";
+    const std::string what = g.where + ": " + g.label + " \"" + excerpt(g.text) + "\": ";
     auto it = by_label.find(g.label);
     if (it == by_label.end()) {
       error = what + "the data file would not hold it";

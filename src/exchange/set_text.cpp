@@ -16,6 +16,7 @@
 #include "exchange/set_file.h"
 #include "exchange/set_values.h"
 #include "platform/cp437.h"
+#include "platform/excerpt.h"
 #include "radio/settings_text.h"
 
 namespace marlo {
@@ -270,7 +271,7 @@ std::map<std::string, Given> table_values(const toml::table& t, const std::strin
   for (auto&& [k, v] : t) {
     const std::string key(k.str());
     if (std::find(keys.begin(), keys.end(), key) == keys.end())
-      throw Failure{line_of(v), "unknown key '" + key + "' in [" + name + "]"};
+      throw Failure{line_of(v), "unknown key '" + excerpt(key) + "' in [" + name + "]"};
     if (v.is_array() && array_a) {
       std::vector<Given>& out = key == keys[0] ? *array_a : *array_b;
       for (const toml::node& el : *v.as_array()) {
@@ -300,7 +301,7 @@ void check(const std::map<std::string, Given>& values, const std::string& key, c
   auto it = values.find(key);
   if (it == values.end()) return;
   Refusal r = take(it->second.text);
-  if (!r.empty()) throw Failure{it->second.line, label + " \"" + it->second.text + "\": " + r};
+  if (!r.empty()) throw Failure{it->second.line, label + " \"" + excerpt(it->second.text) + "\": " + r};
 }
 
 // A choice among texts the screens show (matched without case and padding).
@@ -621,8 +622,8 @@ bool import_set_text(std::string_view text, EditData& out, std::string& error, s
       if (std::find_if(std::begin(known), std::end(known), [&](const char* n) { return name == n; }) ==
           std::end(known))
         throw Failure{line_of(v), v.is_table() || v.is_array_of_tables()
-                                      ? "unknown table [" + std::string(k.str()) + "]"
-                                      : "unknown key '" + std::string(k.str()) + "' before the first table"};
+                                      ? "unknown table [" + excerpt(k.str()) + "]"
+                                      : "unknown key '" + excerpt(k.str()) + "' before the first table"};
     }
     // A text cut short (a copy that stopped half way) is never taken for a set.
     for (const char* name : whole_set_tables)
@@ -676,7 +677,7 @@ bool import_set_text(std::string_view text, EditData& out, std::string& error, s
         if (!v.count("channel")) throw Failure{line_of(el), "a [[channel]] needs its channel = \"...\""};
         Refusal why;
         const int ch = read_channel_ref(v["channel"].text, d, &why);
-        if (ch < 0) throw Failure{v["channel"].line, "channel \"" + v["channel"].text + "\": " + why};
+        if (ch < 0) throw Failure{v["channel"].line, "channel \"" + excerpt(v["channel"].text) + "\": " + why};
         if (d.channel[ch].programmed())
           throw Failure{v["channel"].line, channel_label(ch, d) + " is listed twice"};
         if (!v.count("receive")) throw Failure{v["channel"].line, channel_label(ch, d) + ": a receive frequency is needed"};

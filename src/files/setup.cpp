@@ -8,6 +8,7 @@
 #include "platform/process/config.h"
 #include "platform/host/hostfile.h"
 #include "platform/serial/serial.h"
+#include "platform/host/bounded_read.h"
 #include "radio/radio.h"
 #include "screen/screen.h"
 #include "ui/msg.h"
@@ -98,7 +99,9 @@ void load_setup_file() {
   uint8_t rec[setup_record_size];
   std::memset(rec, 15, sizeof rec);
   dos_error = 0;  // only what this open meets counts
-  int got = read_file_prefix(setup_file_name, rec, setup_record_size);
+  // One record from the start of a regular file; a FIFO or a device of the
+  // name leaves the defaults as a missing file does.
+  int got = read_file_bounded(setup_file_name, rec, setup_record_size, nullptr, Longer::first_part);
   if (dos_error == 1) {
     dos_error = 0;
     return;

@@ -1,7 +1,10 @@
 // Data files: names, bytes saved and loaded, and the File menu's commands on them.
 #include "files/data_files.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 
 #include "files/fixture.h"
@@ -90,6 +93,32 @@ TEST_F(FilesTest, AFailedOpenChangesNothing) {
   EXPECT_EQ(edit.model_type, MODEL_FULL_160);
   EXPECT_EQ(field_text(edit.file_name), "MARLO.F12");
   EXPECT_EQ(h.beeps(), 0);
+}
+
+// A name listed as a data file that is a FIFO by the time it is loaded (the
+// list holds regular files only) is a file that cannot be opened: nothing
+// loads, no message, the list again; the load never waits for a writer.
+TEST_F(FilesTest, ADataFileThatBecameAFifoLoadsNothingAndShowsTheListAgain) {
+  make_full_160_vhf_low();
+  put_file(data + "/FLEET.F12", encoded(4096));
+  load_initial_defaults();
+  encode_image();
+  const MemImage image = mem_image;
+  h.run([] { file_load(); });
+  h.enter();
+  ASSERT_EQ(h.text(11, 46, 9), "FLEET.F12");
+  ASSERT_TRUE(std::filesystem::remove(data + "/FLEET.F12"));
+  ASSERT_EQ(::mkfifo((data + "/FLEET.F12").c_str(), 0600), 0);
+  h.enter();
+  h.enter();  // Ok
+  EXPECT_FALSE(h.finished());
+  EXPECT_EQ(h.text(9, 47, 9), "Directory");
+  EXPECT_EQ(h.text(11, 46, 9), "FLEET.F12");
+  EXPECT_EQ(mem_image, image);
+  EXPECT_EQ(edit.model_type, MODEL_BASIC_32);
+  EXPECT_EQ(h.beeps(), 0);
+  h.esc();
+  EXPECT_TRUE(h.finished());
 }
 
 TEST_F(FilesTest, TheListHoldsAtMost400NamesInPatternOrderThenSorted) {

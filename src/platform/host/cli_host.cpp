@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "platform/host/hostfile.h"
+#include "platform/host/bounded_read.h"
 
 namespace marlo {
 
@@ -77,37 +78,14 @@ bool failed(std::string* error, const std::string& why) {
   return false;
 }
 
-// Everything fd holds up to its end, at most max bytes.
-bool read_to_end(int fd, std::string& data, size_t max, std::string* error) {
-  data.clear();
-  char buf[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return failed(error, std::strerror(errno));
-    if (n == 0) return true;
-    data.append(buf, static_cast<size_t>(n));
-    if (data.size() > max) return failed(error, "larger than " + std::to_string(max) + " bytes");
-  }
-}
-
 }  // namespace
 
 bool read_stdin(std::string& data, size_t max, std::string* error) {
-  return read_to_end(STDIN_FILENO, data, max, error);
+  return read_bounded_fd(STDIN_FILENO, max, data, error) == HostFileResult::ok;
 }
 
 bool read_whole_file(const std::string& path, std::string& data, size_t max, std::string* error) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return failed(error, std::strerror(errno));
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return failed(error, S_ISDIR(st.st_mode) ? "is a directory" : "not a regular file");
-  }
-  const bool ok = read_to_end(fd, data, max, error);
-  ::close(fd);
-  return ok;
+  return read_bounded(path, max, data, error) == HostFileResult::ok;
 }
 
 bool write_whole_file(const std::string& path, std::string_view data, std::string* error) {

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "platform/host/crit_entry.h"
+#include "platform/host/bounded_read.h"
 
 namespace marlo {
 
@@ -284,7 +285,7 @@ int drive_read(std::string_view dos_path, uint8_t* buf, int max, HostFileResult*
   std::string host;
   HostFileResult r = drive_resolve(dos_path, host);
   if (r == HostFileResult::ok) {
-    int got = read_file_prefix(host, buf, max, &r);
+    int got = read_file_bounded(host, buf, max, &r, Longer::first_part);
     if (got >= 0) {
       if (why) *why = HostFileResult::ok;
       return got;
@@ -337,14 +338,10 @@ void drives_first_start(const std::string& help_install) {
   if (help_install.empty() || drive_resolve("A:\\MARLO\\MARLO.HLP", host, true) != HostFileResult::ok ||
       exists(host))
     return;
-  struct stat st;
-  if (::stat(help_install.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
-  constexpr off_t help_max = 16 << 20;
-  if (st.st_size <= 0 || st.st_size > help_max) return;
-  std::vector<uint8_t> text(static_cast<size_t>(st.st_size));
-  int got = read_file_prefix(help_install, text.data(), static_cast<int>(text.size()));
-  if (got < 0) return;
-  write_file_atomic(host, text.data(), static_cast<size_t>(got), root);
+  constexpr size_t help_max = 16 << 20;
+  std::string text;
+  if (read_bounded(help_install, help_max, text) != HostFileResult::ok || text.empty()) return;
+  write_file_atomic(host, reinterpret_cast<const uint8_t*>(text.data()), text.size(), root);
 }
 
 }  // namespace marlo

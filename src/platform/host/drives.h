@@ -78,9 +78,10 @@ struct DriveFind {
 bool drive_find_first(std::string_view pattern_path, DriveFind& find, std::string& name);
 bool drive_find_next(DriveFind& find, std::string& name);
 
-// Reads at most max bytes from the start of a file. Returns the count read,
-// or -1 when the file could not be opened or read (why, when given, says
-// why). A drive that is not ready, or a device error, raises not ready.
+// Reads at most max bytes from the start of a regular file (a FIFO or a
+// device of the name is refused unread, see read_bounded). Returns the count
+// read, or -1 when the file could not be opened or read (why, when given,
+// says why). A drive that is not ready, or a device error, raises not ready.
 int drive_read(std::string_view dos_path, uint8_t* buf, int max, HostFileResult* why = nullptr);
 
 // Writes exactly n bytes as the whole new content of a file: an existing file

@@ -61,34 +61,7 @@ HostFileResult raised(HostFileResult r) {
 
 }  // namespace
 
-int read_file_prefix(const std::string& path, uint8_t* buf, int max, HostFileResult* why) {
-  auto fail = [&](HostFileResult r) {
-    if (why) *why = r;
-    return -1;
-  };
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return fail(from_errno(errno));
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return fail(HostFileResult::failed);
-  }
-  int got = 0;
-  while (got < max) {
-    ssize_t r = ::read(fd, buf + got, static_cast<size_t>(max - got));
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) {
-      int e = errno;
-      ::close(fd);
-      return fail(from_errno(e));
-    }
-    if (r == 0) break;
-    got += static_cast<int>(r);
-  }
-  ::close(fd);
-  if (why) *why = HostFileResult::ok;
-  return got;
-}
+HostFileResult host_file_result(int err) { return from_errno(err); }
 
 namespace {
 

@@ -1,5 +1,5 @@
 #pragma once
-// Whole files read and written without ever leaving a half-written file, or
+// Whole files written without ever leaving a half-written file, or
 // a temporary one, behind: the data files, the setup file, the recovery
 // files, the backups and the commands' output files.
 #include <cstddef>
@@ -18,11 +18,8 @@ enum class HostFileResult : uint8_t {
   failed,         // anything else (not a regular file, ...)
 };
 
-// Reads at most max bytes from the start of the regular file at path
-// (relative to the current directory). Returns the number of bytes read, or
-// -1 when the file could not be opened or is not a regular file (why, when
-// given, tells which). Never blocks on a pipe or device of that name.
-int read_file_prefix(const std::string& path, uint8_t* buf, int max, HostFileResult* why = nullptr);
+// The result a failed system call's errno stands for.
+HostFileResult host_file_result(int err);
 
 // Writes exactly n bytes as the whole new content of path: into a new file
 // beside it, flushed to the disk, then put in the old file's place in one

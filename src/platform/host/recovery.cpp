@@ -11,6 +11,7 @@
 
 #include "platform/host/hostfile.h"
 #include "platform/process/options.h"
+#include "platform/host/bounded_read.h"
 
 namespace marlo {
 
@@ -63,7 +64,7 @@ std::vector<RecoveryFile> recovery_files() {
     struct stat st {};
     if (::stat(f.path.c_str(), &st) == 0) f.time = local_time(st.st_mtime, "%Y-%m-%d %H:%M:%S");
     f.data.resize(4096);
-    int got = read_file_prefix(f.path, f.data.data(), static_cast<int>(f.data.size()));
+    int got = read_file_bounded(f.path, f.data.data(), static_cast<int>(f.data.size()));
     f.data.resize(got > 0 ? static_cast<size_t>(got) : 0);
     files.push_back(std::move(f));
   }

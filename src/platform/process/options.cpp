@@ -14,6 +14,8 @@
 #include "platform/host/backup.h"
 #include "platform/printer/printer.h"
 #include "platform/host/recovery.h"
+#include "platform/host/bounded_read.h"
+#include "platform/excerpt.h"
 
 namespace marlo {
 
@@ -124,6 +126,26 @@ class IniFile : public CLI::Config {
   }
 };
 
+// Larger than any settings file: a few dozen settings of a line each, with
+// room for comments.
+constexpr size_t config_file_max = 1u << 20;
+
+// A message of the option parser as it is shown: it may quote a value of the
+// settings file or the command line, and quotes no more than a short piece
+// of each word of it, and of the whole.
+std::string short_message(const std::string& what) {
+  std::string out;
+  size_t at = 0;
+  while (at < what.size()) {
+    size_t end = what.find(' ', at);
+    if (end == std::string::npos) end = what.size();
+    out += excerpt(std::string_view(what).substr(at, end - at));
+    if (end < what.size()) out += ' ';
+    at = end + 1;
+  }
+  return excerpt(out, 4 * excerpt_most);
+}
+
 const char* const keys_text =
     "Keys: terminals that cannot report Alt or Ctrl pressed on their own use\n"
     "  F12 (or Ctrl+Space) for Alt pressed and released alone, and\n"
@@ -157,7 +179,13 @@ int load_config(int argc, char** argv, Config& cfg, std::string& out, const Comm
              "  com1 = /dev/ttyUSB0, printer = |lp -d office, access_code = ...\n");
   app.set_version_flag("--version", std::string("marlo ") + MARLO_VERSION);
   app.config_formatter(std::make_shared<IniFile>());
-  app.set_config("--config", config_file_path(), "Read the settings from this file instead");
+  // The settings file is read after the command line (below), not by the
+  // parser itself.
+  std::string config_path = config_file_path();
+  CLI::Option* config_opt = app.add_option("--config", config_path, "Read the settings from this file instead")
+                                ->type_name("FILE")
+                                ->capture_default_str()
+                                ->configurable(false);
   // A misspelt setting would silently do nothing: say so instead.
   app.allow_config_extras(CLI::config_extras_mode::error);
 
@@ -203,8 +231,23 @@ int load_config(int argc, char** argv, Config& cfg, std::string& out, const Comm
   app.add_option("code", cfg.args, "Compared with access_code: the right code opens the memory map");
   if (add_commands) add_commands(app);
 
+  bool in_file = false;
   try {
     app.parse(argc, argv);
+    // Then the settings file fills in what the command line left: a FIFO
+    // or /dev/zero of its name would hang the start or fill the memory.
+    // A missing file is no mistake unless it was named.
+    std::string text, why;
+    const HostFileResult r = read_bounded(config_path, config_file_max, text, &why);
+    if (r == HostFileResult::ok) {
+      in_file = true;
+      std::istringstream in(text);
+      app.parse_from_stream(in);
+    } else if (r != HostFileResult::not_found || config_opt->count() > 0) {
+      if (why.rfind("larger", 0) == 0) why += ": not a settings file";
+      out = "marlo: " + config_path + ": " + why + "\n";
+      return 2;
+    }
   } catch (const CLI::CallForHelp&) {
     // The help of the subcommand that was asked about ("Usage: marlo write
     // ..."), else the program's with the defaults found on this machine.
@@ -220,14 +263,19 @@ int load_config(int argc, char** argv, Config& cfg, std::string& out, const Comm
   } catch (const CLI::ConfigError& e) {
     std::string what = e.what();
     const std::string extra = "INI was not able to parse ";
-    if (what.rfind(extra, 0) == 0) what = "unknown setting '" + what.substr(extra.size()) + "'";
-    std::string file = app.get_config_ptr() ? app.get_config_ptr()->as<std::string>() : config_file_path();
-    out = "marlo: " + file + ": " + what + "\n";
+    if (what.rfind(extra, 0) == 0) what = "unknown setting '" + excerpt(what.substr(extra.size())) + "'";
+    else what = short_message(what);
+    out = "marlo: " + config_path + ": " + what + "\n";
     return 2;
   } catch (const CLI::ParseError& e) {
+    // A value of the file that the option does not take.
+    if (in_file) {
+      out = "marlo: " + config_path + ": " + short_message(e.what()) + "\n";
+      return 2;
+    }
     std::string cmd = "marlo";
     for (const CLI::App* sub : app.get_subcommands()) cmd += " " + sub->get_name();
-    out = std::string("marlo: ") + e.what() + "\nRun '" + cmd + " --help' for the options.\n";
+    out = "marlo: " + short_message(e.what()) + "\nRun '" + cmd + " --help' for the options.\n";
     return 2;
   }
 
@@ -240,7 +288,7 @@ int load_config(int argc, char** argv, Config& cfg, std::string& out, const Comm
   }
   for (const std::string& pair : drive_pairs) {
     if (pair.size() < 2 || pair[1] != '=' || !std::isalpha(static_cast<unsigned char>(pair[0]))) {
-      out = "marlo: --drive takes a letter and a directory, as in --drive B=/media/floppy (got '" + pair + "')\n";
+      out = "marlo: --drive takes a letter and a directory, as in --drive B=/media/floppy (got '" + excerpt(pair) + "')\n";
       return 2;
     }
     char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(pair[0])));

@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <map>
 
+#include "platform/host/bounded_read.h"
 #include "platform/cp437.h"
 
 namespace marlo {
@@ -17,6 +19,10 @@ namespace marlo {
 std::string default_font_path() { return "/usr/share/fonts/pc/Px_IBM_VGA8.ttf"; }
 
 namespace {
+
+// Larger than any font the window could use: an 8 x 16 bitmap font of every
+// Unicode character is a few megabytes.
+constexpr size_t font_file_max = 32u << 20;
 
 // "Px IBM CGA Regular": what the font calls itself.
 std::string ttf_name(TTF_Font* ttf) {
@@ -64,31 +70,30 @@ std::string ttf_cells_refused(TTF_Font* ttf) {
 }  // namespace
 
 bool load_font(const std::string& path, BitmapFont& font, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot be read";
+  // Read once, bounded, as a regular file: a FIFO or a device given as the
+  // font never hangs the start, a huge file never fills the memory.
+  std::string bytes, why;
+  const HostFileResult r = read_bounded(path, font_file_max, bytes, &why);
+  if (r != HostFileResult::ok) {
+    error = path + ": " + (r == HostFileResult::failed ? why : "cannot be read");
     return false;
   }
-  std::string head(4, '\0');
-  in.read(head.data(), 4);
-  const bool psf = in.gcount() == 4 && psf_magic(head);
+  const bool psf = bytes.size() >= 4 && psf_magic(bytes.substr(0, 4));
   if (psf) {
-    in.seekg(0);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!parse_psf(bytes, font, error)) {
       error = path + ": " + error;
       return false;
     }
     return true;
   }
-  in.close();
 
   font = BitmapFont{};
   if (!TTF_WasInit() && TTF_Init() != 0) {
     error = std::string("the font library cannot start: ") + TTF_GetError();
     return false;
   }
-  TTF_Font* ttf = TTF_OpenFont(path.c_str(), glyph_height);
+  SDL_RWops* mem = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  TTF_Font* ttf = mem ? TTF_OpenFontRW(mem, 1, glyph_height) : nullptr;
   if (!ttf) {
     error = path + ": not a PSF or TrueType font";
     return false;
