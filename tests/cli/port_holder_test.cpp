@@ -186,7 +186,7 @@ TEST(PortAdvice, AGroupIsSuggestedOnlyWhenItMayUseTheDevice) {
   if (::geteuid() == 0) {
     ASSERT_EQ(::chmod(device.c_str(), 0600), 0);
     const std::string dir = fs::path(temp_path("x")).parent_path().string();
-    Ran r = run_program(then(as_nobody, {MARLO_BIN, "read", "--port", device, "-o", dir + "/READ"}));
+    Ran r = run_program(then(as_nobody, {MARLO_BIN, "--config", "/dev/null", "read", "--port", device, "-o", dir + "/READ"}));
     EXPECT_EQ(r.status, 3) << r.out << r.err;
     EXPECT_NE(r.err.find("open to its owner (root) only"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("usermod"), std::string::npos) << r.err;
