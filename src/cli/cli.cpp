@@ -88,7 +88,7 @@ CommandHook cli_commands(CliOptions& o) {
     output(s, "CSV", "CSV file to write (default or -: standard output)");
     s->add_option("--format", o.format,
                   "marlo (every channel value, the default) or chirp (the layout channel lists are exchanged in)")
-        ->check(CLI::IsMember({"marlo", "chirp"}))
+        ->transform(CLI::IsMember({"marlo", "chirp"}, CLI::ignore_case))
         ->type_name("FORMAT");
 
     s = sub("import-csv",
@@ -98,6 +98,12 @@ CommandHook cli_commands(CliOptions& o) {
     data_files(s, "FILES", 2, "the CSV file and the data file (CSV FILE; one may be - for standard input)");
     output(s, "FILE", "write the result here instead of over FILE (-: standard output, the default when FILE is -)");
     s->add_flag("--allow-empty", o.allow_empty, "take a CSV with a header and no rows (it clears every channel)");
+    s->add_flag("--strict", o.strict,
+                "refuse the CSV when a value would be changed or left out (names upper-cased or cut, columns the "
+                "set has no place for)");
+    s->add_option("--first-location", o.first_location,
+                  "the field's layout: the Location of channel 1 (0 for files that count from 0; default 1)")
+        ->type_name("N");
 
     s = sub("read", "Read radios into data files",
             "  marlo read --port /dev/ttyUSB0 -o FLEET\n"
