@@ -2,11 +2,13 @@
 #include "cli/cli.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cctype>
 
 #include "cli/cli_common.h"
 #include "cli/completion.h"
 #include "exchange/printable.h"
+#include "exchange/set_values.h"
 #include "platform/host/cli_host.h"
 #include "platform/process/config.h"
 
@@ -14,6 +16,9 @@ namespace marlo {
 
 CommandHook cli_commands(CliOptions& o) {
   return [&o](CLI::App& app) {
+    // The help in the program's words: a positional is named, not typed.
+    app.get_formatter()->label("REQUIRED", "");
+    app.set_help_flag("-h,--help", "show this help and exit");  // the commands take it over
     app.footer(app.get_footer() +
                "Commands (marlo COMMAND --help for each):\n"
                "  exit status 0 done, 1 differences found, 2 bad input, 3 radio or port failure\n"
@@ -40,7 +45,7 @@ CommandHook cli_commands(CliOptions& o) {
     // The data files a command reads; "-" is standard input, whose name
     // cannot tell the model.
     auto data_files = [&](CLI::App* s, const char* name, int count, const char* what) {
-      s->add_option(name, o.inputs, what)->required()->expected(count);
+      s->add_option(name, o.inputs, what)->required()->expected(count)->type_name("");
       s->add_option("--ext", o.ext, "extension of a data file read from standard input (-), as .F14")->type_name("EXT");
       s->add_option("--model", o.model, "the same by the model's name, as info shows it: \"Full 160ch UHF\"")
           ->type_name("MODEL");
@@ -78,7 +83,10 @@ CommandHook cli_commands(CliOptions& o) {
     s = sub("import", "Build a data file from its text file, checking every value",
             "  marlo import fleet.toml -o FLEET\n"
             "  marlo export OLD.F14 | marlo import - -o - > SAME.F14\n");
-    s->add_option("TEXT", o.inputs, "text file written by export (- for standard input)")->required()->expected(1);
+    s->add_option("TEXT", o.inputs, "text file written by export (- for standard input)")
+        ->required()
+        ->expected(1)
+        ->type_name("");
     output(s, "FILE", "data file to write (the extension is added when it has none; -: standard output)")->required();
 
     s = sub("export-csv", "Write the channel table of a data file as CSV",
@@ -146,13 +154,45 @@ CommandHook cli_commands(CliOptions& o) {
     s->add_option("SHELL", o.inputs, "bash, or zsh (through its bash completion support)")
         ->required()
         ->expected(1)
+        ->type_name("")
         ->check(CLI::IsMember({"bash", "zsh"}));
     // Made while the command line is read: it is made from the options above.
     s->callback([&o, &app] {
       o.command = "completion";
       o.script = completion_script(app, o.inputs.at(0));
     });
+
+    // marlo help [COMMAND]: what --help prints, as a command of its own
+    // (main turns it into --help before the line is read; defined here so
+    // that the help, the completion and the manual list it).
+    std::vector<std::string> names;
+    for (const CLI::App* c : app.get_subcommands([](const CLI::App*) { return true; })) names.push_back(c->get_name());
+    s = app.add_subcommand("help", "Print the help of marlo, or of one command");
+    s->footer("Exit status: 0 done, 2 bad input.\n\nExamples:\n  marlo help\n  marlo help import-csv");
+    s->add_option("COMMAND", o.inputs, "the command to describe")
+        ->expected(0, 1)
+        ->type_name("")
+        ->check(CLI::IsMember(names));
   };
+}
+
+std::vector<std::string> help_arguments(const std::vector<std::string>& args, std::string& refusal) {
+  refusal.clear();
+  // "help --help" is the help of help, as for any command.
+  if (args.empty() || args[0] != "help" || (args.size() > 1 && args[1].rfind("-", 0) == 0)) return args;
+  std::vector<std::string> out(args.begin() + 1, args.end());
+  if (!out.empty()) {
+    const std::vector<std::string> names = cli_command_names();
+    if (std::find(names.begin(), names.end(), out[0]) == names.end()) {
+      std::string list;
+      for (const std::string& n : names) list += (list.empty() ? "" : ", ") + n;
+      refusal = "marlo: help: '" + printable(out[0]) + "' is not a command" + did_you_mean(out[0], names) +
+                " (the commands: " + list + ")\n";
+    }
+    out.resize(1);
+  }
+  out.push_back("--help");
+  return out;
 }
 
 int cli_run(const CliOptions& o) {

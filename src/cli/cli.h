@@ -41,10 +41,26 @@ CommandHook cli_commands(CliOptions& o);
 // The names of the subcommands.
 std::vector<std::string> cli_command_names();
 
-// For a first argument within two edits of a command (and not the access
-// code) the message "marlo: 'exprot' is not a command; did you mean
-// 'export'?"; "" for any other first word, which stays the access code.
+// For a word within two edits of a command (and not the access code) the
+// message "marlo: 'exprot' is not a command; did you mean 'export'?"; ""
+// when no word is, and the first stays the access code.
 std::string misspelt_command(const std::vector<std::string>& args, const std::string& access_code);
+
+// The message for a command line the parser refused, in the program's own
+// words: a misspelt command or option with the nearest right one, an option
+// of a command given before it with the line that puts it after, what is
+// missing or one too many, and what a value may be. args are the words after
+// the program's name.
+std::string usage_error(const CLI::App& app, const CLI::ParseError& e, const std::vector<std::string>& args,
+                        const std::string& access_code);
+
+// For a first word that is no command when the full-screen program cannot
+// start (no terminal): "marlo: 'WORD' is not a command (the commands: ...)".
+std::string not_a_command(const std::string& word);
+
+// The words after the program's name with "help [COMMAND]" turned into
+// "[COMMAND] --help"; for a COMMAND that is none, the message in refusal.
+std::vector<std::string> help_arguments(const std::vector<std::string>& args, std::string& refusal);
 
 // Runs the subcommand in o.command.
 int cli_run(const CliOptions& o);

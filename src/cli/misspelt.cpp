@@ -21,11 +21,20 @@ std::vector<std::string> cli_command_names() {
 }
 
 std::string misspelt_command(const std::vector<std::string>& args, const std::string& access_code) {
-  if (args.empty() || args[0] == access_code) return {};
-  const std::string& word = args[0];
-  const std::string best = nearest_name(word, cli_command_names());
-  if (best.empty()) return {};
-  return "marlo: '" + printable(word) + "' is not a command; did you mean '" + best + "'?\n";
+  const std::vector<std::string> names = cli_command_names();
+  for (const std::string& word : args) {
+    if (word == access_code) continue;
+    if (const std::string best = nearest_name(word, names); !best.empty())
+      return "marlo: '" + printable(word) + "' is not a command; did you mean '" + best + "'?\n";
+  }
+  return {};
+}
+
+std::string not_a_command(const std::string& word) {
+  std::string names;
+  for (const std::string& n : cli_command_names()) names += (names.empty() ? "" : ", ") + n;
+  return "marlo: '" + printable(word) + "' is not a command (the commands: " + names +
+         "); the full-screen program, which takes an access code there, needs a terminal\n";
 }
 
 }  // namespace marlo

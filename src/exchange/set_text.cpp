@@ -251,7 +251,7 @@ std::map<std::string, Given> table_values(const toml::table& t, const std::strin
   for (auto&& [k, v] : t) {
     const std::string key(k.str());
     if (std::find(keys.begin(), keys.end(), key) == keys.end())
-      throw Failure{line_of(v), "unknown key '" + key + "' in [" + name + "]"};
+      throw Failure{line_of(v), "unknown key '" + key + "' in [" + name + "]" + did_you_mean(key, keys)};
     if (v.is_array() && array_a) {
       std::vector<Given>& out = key == keys[0] ? *array_a : *array_b;
       for (const toml::node& el : *v.as_array()) {
@@ -519,7 +519,8 @@ bool import_set_text(std::string_view text, EditData& out, std::string& error, s
       const std::string_view name = k.str();  // clang 14 cannot capture a structured binding
       if (std::find_if(std::begin(known), std::end(known), [&](const char* n) { return name == n; }) ==
           std::end(known))
-        throw Failure{line_of(v), "unknown table [" + std::string(k.str()) + "]"};
+        throw Failure{line_of(v), "unknown table [" + std::string(k.str()) + "]" +
+                                      did_you_mean(k.str(), std::vector<std::string>(std::begin(known), std::end(known)))};
     }
     // A text cut short (a copy that stopped half way) is never taken for a set.
     for (const char* name : whole_set_tables)

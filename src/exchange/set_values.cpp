@@ -328,6 +328,8 @@ std::string nearest_name(std::string_view word, const std::vector<std::string>& 
   size_t best_distance = 3;  // within two edits
   for (const std::string& name : names) {
     const size_t n = edit_distance(word, name);
+    // A short name is near too many words at two edits ("hello", "help").
+    if (name.size() <= 4 && n > 1) continue;
     // A word of a letter or two is near too many names to say which was meant.
     if (word == name || n >= best_distance || n >= std::max<size_t>(word.size(), 1) || name.size() <= n) continue;
     best = name, best_distance = n;

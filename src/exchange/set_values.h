@@ -61,9 +61,10 @@ bool read_number(std::string_view text, double& v);
 // Edits (a letter put in, left out, changed, or two neighbours swapped)
 // that turn a into b, ignoring case.
 size_t edit_distance(std::string_view a, std::string_view b);
-// The name of names nearest to word within two edits, case aside (word
-// itself excepted; a word is never near a name by as many edits as it has
-// letters); "" when none is that near. The first of equally near ones.
+// The name of names nearest to word within two edits (one for a name of
+// four letters or fewer), case aside (word itself excepted; a word is never
+// near a name by as many edits as it has letters); "" when none is that
+// near. The first of equally near ones.
 std::string nearest_name(std::string_view word, const std::vector<std::string>& names);
 // "; did you mean 'receive'?" for a near name, else "".
 std::string did_you_mean(std::string_view word, const std::vector<std::string>& names);

@@ -147,7 +147,8 @@ std::string default_printer() { return printer_ready("|lp") == 1 ? "|lp" : ""; }
 
 std::string default_help_install() { return find_help_install(); }
 
-int load_config(int argc, char** argv, Config& cfg, std::string& out, const CommandHook& add_commands) {
+int load_config(int argc, char** argv, Config& cfg, std::string& out, const CommandHook& add_commands,
+                const UsageHook& explain) {
   set_host_defaults(cfg);
   out.clear();
 
@@ -220,6 +221,10 @@ int load_config(int argc, char** argv, Config& cfg, std::string& out, const Comm
     out = "marlo: " + file + ": " + what + "\n";
     return 2;
   } catch (const CLI::ParseError& e) {
+    if (explain) {
+      out = explain(app, e, std::vector<std::string>(argv + 1, argv + argc), cfg.access_code);
+      if (!out.empty()) return 2;
+    }
     std::string cmd = "marlo";
     for (const CLI::App* sub : app.get_subcommands()) cmd += " " + sub->get_name();
     out = std::string("marlo: ") + e.what() + "\nRun '" + cmd + " --help' for the options.\n";
