@@ -28,10 +28,6 @@ std::string trimmed(const std::string& s) {
   return b == std::string::npos ? std::string() : s.substr(b, s.find_last_not_of(' ') - b + 1);
 }
 // A JSON value that may be null as the text shows it.
-std::string or_none(const json& v) {
-  return v.is_null() || v.get<std::string>().empty() ? "(none)" : v.get<std::string>();
-}
-
 class Streams : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -168,9 +164,22 @@ TEST_F(Streams, DiffJsonHoldsTheLinesOfTheText) {
     EXPECT_EQ(j["a"], a);
     EXPECT_EQ(j["b"], b);
     EXPECT_EQ(j["differ"], text.status == 1);
-    std::string lines;
-    for (const json& d : j["differences"])
-      lines += d["field"].get<std::string>() + ": " + or_none(d["a"]) + " -> " + or_none(d["b"]) + "\n";
+    // null where a side lacks the entry: a whole channel ("programmed" on
+    // the other side), a value of such a channel, a group's, or another entry.
+    std::string lines, channel = "-";
+    for (const json& d : j["differences"]) {
+      const std::string field = d["field"];
+      const bool whole = d["a"] == "programmed" || d["b"] == "programmed";
+      if (whole) channel = field + " ";
+      auto word = [&](const json& v) {
+        if (!v.is_null()) return v.get<std::string>().empty() ? std::string("(none)") : v.get<std::string>();
+        if (whole) return std::string("not programmed");
+        if (field.rfind(channel, 0) == 0) return std::string("(no channel)");
+        return std::string(field.rfind("group ", 0) == 0 && field.find(" channel ") == std::string::npos ? "(no group)"
+                                                                                                      : "(not in the set)");
+      };
+      lines += field + ": " + word(d["a"]) + " -> " + word(d["b"]) + "\n";
+    }
     for (const json& d : j["bytes"])
       lines += "byte " + std::to_string(d["byte"].get<int>()) + ": " + d["a"].get<std::string>() + " -> " +
                d["b"].get<std::string>() + "\n";
@@ -182,6 +191,45 @@ TEST_F(Streams, DiffJsonHoldsTheLinesOfTheText) {
             added["differences"].end())
       << added.dump(1);
   EXPECT_FALSE(parsed(run_marlo({"diff", "--json", p("SET.F14"), p("ODD.F14")}))["bytes"].empty());
+}
+
+// diff B A says what diff A B says, each line's sides swapped, in the same
+// order: a channel one file lacks among its neighbours, an empty tone and a
+// missing channel in words of their own, nothing that does not differ.
+TEST_F(Streams, DiffBothWaysListsTheSameFieldsInTheSameOrder) {
+  std::string other = sample_text;
+  other.replace(other.find("decode = \"SX 67.0\"\n"), 18, "");                  // 1/1: an empty tone
+  other.replace(other.find("home_channel = \"1/2\""), 20, "");
+  other.replace(other.find("[[channel]]\nchannel = \"1/2\"\nreceive = \"460.0\"\n"), 45, "");  // 1/2 gone
+  other += "[[channel]]\nchannel = \"1/4\"\nreceive = \"452.0\"\n";             // 1/4 new, no tones
+  other += "[[channel]]\nchannel = \"1/2\"\nreceive = \"453.0\"\ntransmit = \"\"\n";  // listed last in the text
+  put(p("b.toml"), other);
+  Ran made = run_marlo({"import", p("b.toml"), "-o", p("B.F14")});
+  ASSERT_EQ(made.status, 0) << made.err;
+  const Ran ab = run_marlo({"diff", p("SET.F14"), p("B.F14")}), ba = run_marlo({"diff", p("B.F14"), p("SET.F14")});
+  EXPECT_EQ(ab.status, 1);
+  EXPECT_EQ(ba.status, 1);
+  const std::vector<std::string> there = lines_of(ab.out), back = lines_of(ba.out);
+  ASSERT_EQ(there.size(), back.size()) << ab.out << "\n--\n" << ba.out;
+  for (size_t i = 0; i < there.size(); ++i) {
+    const size_t colon = there[i].find(": "), arrow = there[i].find(" -> ");
+    ASSERT_NE(arrow, std::string::npos) << there[i];
+    const std::string field = there[i].substr(0, colon), x = there[i].substr(colon + 2, arrow - colon - 2),
+                      y = there[i].substr(arrow + 4);
+    EXPECT_NE(x, y) << there[i];
+    EXPECT_EQ(back[i], field + ": " + y + " -> " + x);
+  }
+  for (const char* line : {"group 1 channel 1 decode: SX 67.0 -> (none)", "group 1 channel 4: not programmed -> programmed",
+                           "group 1 channel 4 receive: (no channel) -> 452.00000", "home channel: 1/2 -> (none)",
+                           "group 1 channel 2 receive: 460.00000 -> 453.00000"})
+    EXPECT_NE(std::find(there.begin(), there.end(), line), there.end()) << line << " in\n" << ab.out;
+  // Channel 1/2 before 1/4, as in the files.
+  const auto at = [&](const std::string& start) {
+    return std::find_if(there.begin(), there.end(), [&](const std::string& l) { return l.rfind(start, 0) == 0; });
+  };
+  EXPECT_LT(at("group 1 channel 2 "), at("group 1 channel 4"));
+  EXPECT_EQ(ab.out.find("(none) -> (none)"), std::string::npos);
+  EXPECT_EQ(ab.out.find("(no channel) -> (none)"), std::string::npos);
 }
 
 TEST(StreamsPorts, PortsJsonListsWhatTheTextLists) {
