@@ -46,7 +46,7 @@ CommandHook cli_commands(CliOptions& o) {
     // cannot tell the model.
     auto data_files = [&](CLI::App* s, const char* name, int count, const char* what) {
       s->add_option(name, o.inputs, what)->required()->expected(count)->type_name("");
-      s->add_option("--ext", o.ext, "extension of a data file read from standard input (-), as .F14")->type_name("EXT");
+      s->add_option("--ext", o.ext, "extension of a data file read from standard input (-), as .F14, where its bytes do not tell it")->type_name("EXT");
       s->add_option("--model", o.model, "the same by the model's name, as info shows it: \"Full 160ch UHF\"")
           ->type_name("MODEL");
     };
@@ -70,7 +70,7 @@ CommandHook cli_commands(CliOptions& o) {
 
     s = sub("diff", "Show the differences between two data files, field by field (exit 1 when they differ)",
             "  marlo diff OLD.F14 NEW.F14\n"
-            "  marlo read --port COM1 -o - | marlo diff --ext .F14 FLEET.F14 -\n");
+            "  marlo read --port COM1 -o - | marlo diff FLEET.F14 -\n");
     data_files(s, "FILES", 2, "the two data files A B (one may be - for standard input)");
     json(s);
 
@@ -241,9 +241,6 @@ bool load_or_complain(const CliOptions& o, const std::string& path, RadioSet& se
       for (const std::string& name : model_names()) known += (known.empty() ? "" : ", ") + name;
       return refused("--model", "no model is named '" + o.model + "' (the models: " + known + ")");
     }
-    if (ext.empty())
-      return refused(input_name(path),
-                     "a data file read from standard input needs --ext (its extension, as .F14) or --model");
     // A data file is bytes: a terminal cannot give one.
     if (stdin_is_terminal())
       return refused(input_name(path), "is a terminal: give the data file through a pipe or a redirection (< FILE)");

@@ -27,8 +27,9 @@ void say(const std::string& lines);
 std::string input_name(const std::string& path);
 std::string output_name(const std::string& path);
 
-// Loads a data file, or standard input for "-" (which needs --ext or
-// --model); on failure the message is on stderr already.
+// Loads a data file, or standard input for "-" (its model from --ext,
+// --model, or its bytes when they are certain); on failure the message is on
+// stderr already.
 bool load_or_complain(const CliOptions& o, const std::string& path, RadioSet& set);
 
 // What a command writes: text of its own; a file's text as it stands (a

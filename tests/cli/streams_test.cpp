@@ -357,13 +357,14 @@ TEST_F(Streams, PipesRoundTrip) {
 }
 
 TEST_F(Streams, StandardInputRefusals) {
-  const std::string big(5000, 'x'), basic = file_bytes(random_set(0, 1));
+  const std::string big(5000, 'x'), basic = file_bytes(random_set(0, 1)), cut = set_.substr(0, 1024);
   struct Case {
     std::vector<std::string> args;
     const std::string* input;
     std::string message;
   } cases[] = {
-      {{"info", "-"}, &set_, "marlo: standard input: a data file read from standard input needs --ext"},
+      {{"info", "-"}, &cut, "marlo: standard input: the data does not tell its model for certain (1024 bytes): give its "
+                            "extension with --ext (as .F14) or its model with --model"},
       {{"info", "-", "--model", "Full 999ch"}, &set_, "marlo: --model: no model is named 'Full 999ch' (the models: Basic 32ch UHF, "},
       {{"info", "-", "--ext", ".F14"}, &basic, "marlo: standard input: wrong extension: .F14 is the extension of another model"},
       {{"info", "-", "--ext", ".F14"}, &big, "marlo: standard input: larger than a radio's 4096 bytes"},
@@ -379,6 +380,32 @@ TEST_F(Streams, StandardInputRefusals) {
     EXPECT_EQ(r.out, "");
   }
   EXPECT_FALSE(fs::exists(p("X.F14")));
+}
+
+// Standard input without --ext: the model from the data when its
+// identification and size leave no doubt, for every model; --ext asked for
+// only where they do.
+TEST_F(Streams, TheModelComesFromTheDataWhereItIsCertain) {
+  for (int type = 0; type < model_type_count; ++type) {
+    const EditData d = random_set(type, 7u + static_cast<unsigned>(type));
+    const std::string bytes = file_bytes(d), name = p("M" + std::string(model_extension(type, d.radio_band[0])));
+    put(name, bytes);
+    const Ran piped = run_marlo({"info", "--json", "-"}, &bytes), named = run_marlo({"info", "--json", name});
+    ASSERT_EQ(piped.status, 0) << "type " << type << ": " << piped.err;
+    json a = parsed(piped), b = parsed(named);
+    a.erase("file");
+    b.erase("file");
+    EXPECT_EQ(a, b) << "type " << type;
+    const Ran diff = run_marlo({"diff", name, "-"}, &bytes);
+    EXPECT_EQ(diff.status, 0) << diff.err;
+    EXPECT_EQ(diff.out, "");
+    // An identification the program would not have written: not certain.
+    std::string odd = bytes;
+    odd[180] = 'X';
+    const Ran unsure = run_marlo({"info", "-"}, &odd);
+    EXPECT_EQ(unsure.status, 2);
+    EXPECT_NE(unsure.err.find("does not tell its model for certain"), std::string::npos) << unsure.err;
+  }
 }
 
 // A data file's bytes would garble a terminal, and a terminal cannot give one.
