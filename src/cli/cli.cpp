@@ -102,9 +102,11 @@ CommandHook cli_commands(CliOptions& o) {
     s = sub("import-csv",
             "Replace the channels of a data file with those of a CSV file (either layout, told by its header)",
             "  marlo import-csv fleet.csv FLEET.F14 -o NEW.F14\n"
-            "  marlo import-csv - FLEET.F14 < fleet.csv\n");
+            "  marlo import-csv - FLEET.F14 -o FLEET.F14 < fleet.csv\n");
     data_files(s, "FILES", 2, "the CSV file and the data file (CSV FILE; one may be - for standard input)");
-    output(s, "FILE", "write the result here instead of over FILE (-: standard output, the default when FILE is -)");
+    output(s, "FILE", "data file to write (FILE itself writes over it; the extension is added when it has none; "
+                      "-: standard output)")
+        ->required();
     s->add_flag("--allow-empty", o.allow_empty, "take a CSV with a header and no rows (it clears every channel)");
     s->add_flag("--strict", o.strict,
                 "refuse the CSV when a value would be changed or left out (names upper-cased or cut, columns the "

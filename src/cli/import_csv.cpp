@@ -1,4 +1,4 @@
-// marlo import-csv CSV FILE [-o OUT]: the channels of FILE replaced by the
+// marlo import-csv CSV FILE -o OUT: the channels of FILE replaced by the
 // rows of CSV, in either layout (the header tells which); the file is
 // written only when every cell was taken, and with --strict only when no
 // value was changed or left out.
@@ -36,8 +36,9 @@ int cli_import_csv(const CliOptions& o) {
       bad_input(input_name(csv_path), w + " (--strict takes no value changed or left out)");
     return exit_bad_input;
   }
-  // A set read from standard input goes to standard output unless -o names a file.
-  std::string out = o.output.empty() ? file : o.output;
+  // Written where -o says, as every command that makes a data file; -o FILE
+  // itself writes over it.
+  std::string out = o.output;
   if (out != file && !data_output_path(o.output, set.data, out)) return exit_bad_input;
   const std::string right =
       file == "-" ? std::string(model_extension(set.data.model_type, set.data.radio_band[0])) : extension_of(file);

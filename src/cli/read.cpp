@@ -36,7 +36,8 @@ int cli_read(const CliOptions& o) {
     std::string path;
     if (into_dir) {
       std::string base = job.device.substr(job.device.find_last_of('/') + 1);
-      path = o.output + "/" + base + ext;
+      // "back/" and "back" name the same folder: one slash between.
+      path = (o.output.ends_with('/') ? o.output : o.output + "/") + base + ext;
     } else {
       path = with_extension(o.output, set.data);
       if (!same_ext(extension_of(path), ext)) {

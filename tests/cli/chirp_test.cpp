@@ -60,7 +60,7 @@ TEST_F(Chirp, GoldenFilesImportToTheirSetsFieldByField) {
     const std::string text = read_text(data_dir + g.toml);
     const std::string expected = made(text, "EXPECTED"), onto = made(without_channels(text), "ONTO");
     ASSERT_FALSE(expected.empty() || onto.empty());
-    Ran im = run_marlo({"import-csv", data_dir + g.csv, onto});
+    Ran im = run_marlo({"import-csv", data_dir + g.csv, onto, "-o", onto});
     EXPECT_EQ(im.status, 0) << g.csv << ": " << im.err;
     EXPECT_EQ(im.err, "");
     Ran diff = run_marlo({"diff", onto, expected});
@@ -79,6 +79,8 @@ TEST_F(Chirp, ExportGivesTheGoldenFilesByteForByte) {
     EXPECT_EQ(ex.status, 0) << ex.err;
     EXPECT_EQ(ex.err, "");
     EXPECT_EQ(ex.out, read_text(data_dir + g.csv)) << g.csv;
+    // The layout's name in any case.
+    EXPECT_EQ(run_marlo({"export-csv", expected, "--format", "CHIRP"}).out, ex.out) << g.csv;
     fs::remove(expected);
   }
 }
@@ -95,7 +97,7 @@ TEST_F(Chirp, RandomSetsOfEveryModelComeBackByteForByte) {
       put(name, bytes);
       Ran ex = run_marlo({"export-csv", name, "--format", "chirp", "-o", p("r.csv")});
       ASSERT_EQ(ex.status, 0) << "type " << type << " seed " << seed << ": " << ex.err;
-      Ran im = run_marlo({"import-csv", p("r.csv"), name});
+      Ran im = run_marlo({"import-csv", p("r.csv"), name, "-o", name});
       ASSERT_EQ(im.status, 0) << im.err;
       EXPECT_EQ(first_difference(read_text(name), bytes), "") << "type " << type << " seed " << seed;
       EXPECT_EQ(run_marlo({"export-csv", name, "--format", "chirp"}).out, read_text(p("r.csv")));
@@ -157,7 +159,7 @@ TEST_F(Chirp, RowsTheSetCannotHoldAreRefusedWithRowAndColumn) {
   const std::string basic_bytes = read_text(basic), plain_bytes = read_text(plain);
   for (const Case& c : cases) {
     put(p("bad.csv"), header + c.rows);
-    Ran r = run_marlo({"import-csv", p("bad.csv"), c.plain ? plain : basic});
+    Ran r = run_marlo({"import-csv", p("bad.csv"), c.plain ? plain : basic, "-o", c.plain ? plain : basic});
     EXPECT_EQ(r.status, 2) << c.rows;
     EXPECT_EQ(r.err.rfind("marlo: " + p("bad.csv") + ": " + c.message, 0), 0u) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
@@ -176,8 +178,8 @@ TEST_F(Chirp, RowsTheSetCannotHoldAreRefusedWithRowAndColumn) {
   };
   for (const Header& h : headers) {
     put(p("bad.csv"), h.text);
-    Ran r = h.strict ? run_marlo({"import-csv", p("bad.csv"), basic, "--strict"})
-                     : run_marlo({"import-csv", p("bad.csv"), basic});
+    Ran r = h.strict ? run_marlo({"import-csv", p("bad.csv"), basic, "-o", basic, "--strict"})
+                     : run_marlo({"import-csv", p("bad.csv"), basic, "-o", basic});
     EXPECT_EQ(r.status, 2) << h.text;
     EXPECT_EQ(r.err.rfind("marlo: " + p("bad.csv") + ": " + h.message, 0), 0u) << r.err;
   }
@@ -194,7 +196,7 @@ TEST_F(Chirp, FilesFromOtherProgramsAreTaken) {
       "skip,comment,urcall,rpt1call,rpt2call\n"
       "1,Mountain top repeater,451.025000,+,5.000000,DTCS,88.5,88.5,23,NR,FM,12.50,,hilltop,,,\n"
       "2,talk around,456.025,,,Cross,88.5,88.5,65,RR,,12.50,S,,,,\n");
-  Ran r = run_marlo({"import-csv", p("old.csv"), full});
+  Ran r = run_marlo({"import-csv", p("old.csv"), full, "-o", full});
   EXPECT_EQ(r.status, 0) << r.err;
   // Each kind of loss once, counted.
   EXPECT_EQ(r.err, "marlo: " + p("old.csv") + ": warning: 1 name cut to 12 characters (row 2, \"Mountain top repeater\" "
@@ -212,7 +214,7 @@ TEST_F(Chirp, FilesFromOtherProgramsAreTaken) {
   // A model without names: the name is left out, with a warning.
   const std::string plain = made("[model]\ntype = \"Basic 32ch\"\n[radio1]\nrange = \"UHF    :450 - 470\"\n", "PLAIN");
   put(p("named.csv"), header + "5,Gate,451.025000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,,,,,,,,\r\n");
-  Ran named = run_marlo({"import-csv", p("named.csv"), plain});
+  Ran named = run_marlo({"import-csv", p("named.csv"), plain, "-o", plain});
   EXPECT_EQ(named.status, 0) << named.err;
   EXPECT_EQ(named.err,
             "marlo: " + p("named.csv") + ": warning: 1 name left out: this model has no channel names (row 2, \"Gate\")\n");
@@ -308,7 +310,7 @@ TEST_F(Chirp, ManyBadRowsAreCountedPastTheLimit) {
   csv += "31,,451.025000,,0.000000,Tone,300.0,88.5,023,NN,023,Tone->Tone,AM,12.50,P,,,,,,\r\n";
   put(p("many.csv"), csv);
   const std::string before = read_text(uhf);
-  Ran r = run_marlo({"import-csv", p("many.csv"), uhf});
+  Ran r = run_marlo({"import-csv", p("many.csv"), uhf, "-o", uhf});
   EXPECT_EQ(r.status, 2);
   const std::vector<std::string> got = lines_of(r.err);
   ASSERT_EQ(got.size(), 21u) << r.err;
@@ -318,7 +320,7 @@ TEST_F(Chirp, ManyBadRowsAreCountedPastTheLimit) {
   EXPECT_EQ(read_text(uhf), before);
   // The bad row alone: each of its bad cells.
   put(p("one.csv"), header + csv.substr(csv.rfind("31,")));
-  const std::vector<std::string> one = lines_of(run_marlo({"import-csv", p("one.csv"), uhf}).err);
+  const std::vector<std::string> one = lines_of(run_marlo({"import-csv", p("one.csv"), uhf, "-o", uhf}).err);
   ASSERT_EQ(one.size(), 3u);
   EXPECT_NE(one[0].find("column rToneFreq (7): \"300.0\""), std::string::npos) << one[0];
   EXPECT_NE(one[1].find("column Mode (13): \"AM\""), std::string::npos) << one[1];
@@ -335,7 +337,7 @@ TEST_F(Chirp, OptionSignallingAndScramblerStayWithTheSet) {
       "SCR");
   put(p("plan.csv"), header + "1,FIRST,451.025000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,,,,,,,,\r\n"
                               "2,SECOND,452.025000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,,,,,,,,\r\n");
-  ASSERT_EQ(run_marlo({"import-csv", p("plan.csv"), set}).status, 0);
+  ASSERT_EQ(run_marlo({"import-csv", p("plan.csv"), set, "-o", set}).status, 0);
   const std::string csv = run_marlo({"export-csv", set}).out;
   EXPECT_NE(csv.find("1/1,\"FIRST       \",451.02500,451.02500,,,Add,Yes,Yes,5\r\n"), std::string::npos) << csv;
   EXPECT_NE(csv.find("1/2,\"SECOND      \",452.02500,452.02500,,,Add,No,No,1\r\n"), std::string::npos) << csv;
@@ -347,14 +349,14 @@ TEST_F(Chirp, AHeaderWithoutRowsClearsTheChannelsOnlyWhenAllowed) {
   const std::string before = read_text(full);
   for (const std::string& text : {header, std::string("\xEF\xBB\xBF" "Channel,Receive\n")}) {
     put(p("empty.csv"), text);
-    Ran r = run_marlo({"import-csv", p("empty.csv"), full});
+    Ran r = run_marlo({"import-csv", p("empty.csv"), full, "-o", full});
     EXPECT_EQ(r.status, 2) << text;
     EXPECT_NE(r.err.find(": row 2: no channel rows after the header; importing it would clear every channel "
                          "(--allow-empty does that)"),
               std::string::npos)
         << r.err;
     EXPECT_EQ(read_text(full), before);
-    Ran allowed = run_marlo({"import-csv", p("empty.csv"), full, "--allow-empty"});
+    Ran allowed = run_marlo({"import-csv", p("empty.csv"), full, "-o", full, "--allow-empty"});
     EXPECT_EQ(allowed.status, 0) << allowed.err;
     EXPECT_NE(run_marlo({"info", full}).out.find("160, 0 programmed"), std::string::npos);
     put(full, before);

@@ -111,7 +111,7 @@ TEST_F(Cli, BadDataFilesAreRefusedByEveryCommand) {
     for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
              {"info", c.file}, {"diff", c.file, p("SET.F14")}, {"export", c.file}, {"export-csv", c.file},
              {"write", c.file, "--port", "/dev/null"}, {"verify", c.file, "--port", "/dev/null"},
-             {"import-csv", p("x.csv"), c.file}, {"report", c.file}}) {
+             {"import-csv", p("x.csv"), c.file, "-o", c.file}, {"report", c.file}}) {
       if (args[0] == "import-csv") put(p("x.csv"), "channel,receive\r\n1/1,451.0\r\n");
       Ran r = run_marlo(args);
       EXPECT_EQ(r.status, 2) << args[0] << " " << c.file;
@@ -288,24 +288,24 @@ TEST_F(Cli, ImportCsvRefusesTheWholeFileAtTheFirstBadCell) {
   };
   for (const Case& c : cases) {
     put(p("bad.csv"), c.csv);
-    Ran r = run_marlo({"import-csv", p("bad.csv"), p("SET.F14")});
+    Ran r = run_marlo({"import-csv", p("bad.csv"), p("SET.F14"), "-o", p("SET.F14")});
     EXPECT_EQ(r.status, 2) << c.csv;
     EXPECT_EQ(r.err.rfind("marlo: " + p("bad.csv") + ": " + c.message, 0), 0u) << r.err;
     EXPECT_EQ(slurp(p("SET.F14")), before);
   }
   // A spreadsheet's own order of columns, quotes and all.
   put(p("ok.csv"), "receive,channel,name\n\"452,5\",1/1,X\n453.0,\"1/2\",\"A \"\"B\"\"\"\n");
-  Ran bad_number = run_marlo({"import-csv", p("ok.csv"), p("SET.F14")});
+  Ran bad_number = run_marlo({"import-csv", p("ok.csv"), p("SET.F14"), "-o", p("SET.F14")});
   EXPECT_EQ(bad_number.status, 2);
   EXPECT_NE(bad_number.err.find("row 2, column receive (1): \"452,5\": not a frequency in MHz"), std::string::npos);
   put(p("ok.csv"), "receive,channel,name\n452.5,1/1,X\n453.0,\"1/2\",\"A \"\"B\"\"\"\n");
-  Ran ok = run_marlo({"import-csv", p("ok.csv"), p("SET.F14")});
+  Ran ok = run_marlo({"import-csv", p("ok.csv"), p("SET.F14"), "-o", p("SET.F14")});
   EXPECT_EQ(ok.status, 0) << ok.err;
   Ran csv = run_marlo({"export-csv", p("SET.F14")});
   EXPECT_NE(csv.out.find("1/2,\"A \"\"B\"\"       \",453.00000"), std::string::npos) << csv.out;
   // A group that was empty and gets a channel is Add, as on the channel screen.
   put(p("g.csv"), "channel,receive\r\n1/1,451.0\r\n3/5,452.0\r\n");
-  ASSERT_EQ(run_marlo({"import-csv", p("g.csv"), p("SET.F14")}).status, 0);
+  ASSERT_EQ(run_marlo({"import-csv", p("g.csv"), p("SET.F14"), "-o", p("SET.F14")}).status, 0);
   Ran text = run_marlo({"export", p("SET.F14")});
   EXPECT_NE(text.out.find("[[group]]\ngroup = \"3\"\nscan = \"Add\"\n"), std::string::npos) << text.out;
 }
@@ -328,7 +328,7 @@ TEST_F(Cli, ExportThenImportGivesTheSameDataFile) {
                                                           << run_marlo({"diff", name, back}).out;
       Ran csv = run_marlo({"export-csv", name, "-o", p("r.csv")});
       ASSERT_EQ(csv.status, 0) << csv.err;
-      Ran onto = run_marlo({"import-csv", p("r.csv"), name});
+      Ran onto = run_marlo({"import-csv", p("r.csv"), name, "-o", name});
       ASSERT_EQ(onto.status, 0) << onto.err;
       EXPECT_EQ(first_difference(slurp(name), bytes), "") << "type " << type << " seed " << seed;
       fs::remove(back);
@@ -592,6 +592,12 @@ TEST_F(Cli, SeveralPortsAtOnceAndOneFailing) {
   Ran rd = run_marlo({"read", "--port", a.device(), "--port", b.device(), "-o", p("fleet")});
   EXPECT_EQ(rd.status, 0) << rd.out;
   EXPECT_EQ(slurp(p("fleet/" + fs::path(a.device()).filename().string() + ".F14")), slurp(p("SET.F14")));
+  // The folder given with its slash: the files named with one slash, as without.
+  Ran slash = run_marlo({"read", "--port", a.device(), "--port", b.device(), "-o", p("fleet/"), "--json"});
+  EXPECT_EQ(slash.status, 0) << slash.err;
+  EXPECT_NE(slash.out.find("\"" + p("fleet/") + fs::path(b.device()).filename().string() + ".F14\""), std::string::npos)
+      << slash.out;
+  EXPECT_EQ(slash.out.find("//"), std::string::npos) << slash.out;
 }
 
 TEST_F(Cli, WriteRefusesWithTheScreensTexts) {

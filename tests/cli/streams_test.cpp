@@ -340,7 +340,7 @@ TEST_F(Streams, DashIsStandardInputAndOutputForEveryFileCommand) {
   EXPECT_EQ(onto_file.status, 0) << onto_file.err;
   EXPECT_EQ(slurp(p("CSV.F14")), set_);
   put(p("set.csv"), csv.out);
-  const Ran onto_stdin = run_marlo({"import-csv", p("set.csv"), "-", "--ext", ".F14"}, &set_);
+  const Ran onto_stdin = run_marlo({"import-csv", p("set.csv"), "-", "-o", "-", "--ext", ".F14"}, &set_);
   EXPECT_EQ(onto_stdin.status, 0) << onto_stdin.err;
   EXPECT_EQ(onto_stdin.out, set_);
 }
@@ -370,7 +370,7 @@ TEST_F(Streams, StandardInputRefusals) {
       {{"info", "-", "--ext", ".F14"}, &big, "marlo: standard input: larger than a radio's 4096 bytes"},
       {{"info", "-", "--ext", ".F14", "--model", "Full 160ch UHF"}, &set_, "marlo: info: --ext and --model cannot be given together"},
       {{"diff", "-", "-", "--ext", ".F14"}, &set_, "marlo: diff: only one of A and B can be - (standard input)"},
-      {{"import-csv", "-", "-", "--ext", ".F14"}, &set_, "marlo: import-csv: only one of CSV and FILE can be -"},
+      {{"import-csv", "-", "-", "--ext", ".F14", "-o", "-"}, &set_, "marlo: import-csv: only one of CSV and FILE can be -"},
       {{"import", "-", "-o", p("X")}, &big, "marlo: standard input: line 1: "},
   };
   for (const Case& c : cases) {

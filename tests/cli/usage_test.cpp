@@ -47,6 +47,8 @@ TEST(Usage, EveryMistakeIsSaidInTheProgramsOwnWords) {
       {{"info", "A.F14", "B.F14"}, "marlo: info: 1 FILE (data file (- for standard input)) is taken, not 2"},
       {{"diff", "A.F14"}, "marlo: diff: 2 FILES (the two data files A B"},
       {{"import", "x.toml"}, "marlo: import: -o FILE is missing: data file to write"},
+      // Every command that makes a data file writes it where -o says, never over its input unasked.
+      {{"import-csv", "a.csv", "X.F14"}, "marlo: import-csv: -o FILE is missing: data file to write (FILE itself writes over it"},
       {{"info", "X.F14", "--ext"}, "marlo: info: --ext EXT needs its value"},
       {{"ports", "X"}, "marlo: ports: 'X' was not expected: ports takes no file names"},
       {{"import-csv", "--first-location", "abc", "a.csv", "X.F14"},
