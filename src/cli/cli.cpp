@@ -150,6 +150,23 @@ CommandHook cli_commands(CliOptions& o) {
     data_files(s, "FILE", 1, data_file);
     output(s, "OUT", "file to write (default or -: standard output)");
 
+    s = sub("new", "Make a blank data file of a model, as File New and the Model menu make it",
+            "  marlo new --model \"Full 160ch UHF\" -o FLEET\n"
+            "  marlo new --model \"Full 32ch VHF Hi\" --range \"150 - 174 W/N\" --radio2 \"UHF    :450 - 470\" -o DUAL\n");
+    s->add_option("--model", o.model, "the model as info names it: \"Full 160ch UHF\" (the model type and radio 1's band)")
+        ->required()
+        ->type_name("MODEL");
+    s->add_option("--range", o.range, "radio 1's band range as the Model menu lists it: \"450 - 470 W/N\" (default the first)")
+        ->type_name("RANGE");
+    s->add_option("--head", o.head, "single or dual control head (default single)")
+        ->transform(CLI::IsMember({"single", "dual"}, CLI::ignore_case))
+        ->type_name("HEAD");
+    s->add_option("--radio2", o.radio2, "a Dual Band set, radio 2 on this band range as info shows it: \"VHF Hi :150 - 174\"")
+        ->type_name("RANGE");
+    s->add_option("--scrambler", o.scrambler, "a voice scrambler unit is installed in radio 1 (or 2); give it for each")
+        ->type_name("RADIO");
+    output(s, "FILE", "data file to write (the extension is added when it has none; -: standard output)")->required();
+
     s = sub("completion", "Print the shell completion of marlo's commands and options",
             "  source <(marlo completion bash)\n"
             "  marlo completion bash > ~/.local/share/bash-completion/completions/marlo\n");
@@ -205,7 +222,7 @@ int cli_run(const CliOptions& o) {
   static constexpr Entry commands[] = {
       {"info", cli_info},     {"diff", cli_diff},   {"export", cli_export},         {"import", cli_import},
       {"export-csv", cli_export_csv}, {"import-csv", cli_import_csv}, {"read", cli_read}, {"write", cli_write},
-      {"verify", cli_verify}, {"ports", cli_ports}, {"report", cli_report}, {"completion", cli_completion},
+      {"verify", cli_verify}, {"ports", cli_ports}, {"report", cli_report}, {"completion", cli_completion}, {"new", cli_new},
   };
   auto both = [&](const char* a, const char* b) {
     return bad_input(o.command, std::string(a) + " and " + b + " cannot be given together");

@@ -32,6 +32,10 @@ struct CliOptions {
   bool allow_empty = false;         // import-csv: a header without rows clears every channel
   bool strict = false;              // import-csv: any value changed or left out refuses the import
   int first_location = 1;           // import-csv, export-csv: the field's layout's Location of channel 1
+  std::string range;                // new: radio 1's band range ("450 - 470 W/N")
+  std::string head = "single";      // new: single or dual control head
+  std::string radio2;               // new: radio 2's band range, which makes a Dual Band set
+  std::vector<int> scrambler;       // new: the radios with a voice scrambler unit (1, 2)
   const Config* config = nullptr;   // COM1/COM2 devices and the trace file
 };
 
@@ -77,5 +81,6 @@ int cli_verify(const CliOptions& o);
 int cli_ports(const CliOptions& o);
 int cli_report(const CliOptions& o);
 int cli_completion(const CliOptions& o);
+int cli_new(const CliOptions& o);
 
 }  // namespace marlo

@@ -153,6 +153,8 @@ std::string usage_error(const CLI::App& app, const CLI::ParseError& e, const std
       const int want = opt->get_items_expected_max();
       message = head + std::to_string(want) + " " + opt->get_name() + " (" + opt->get_description() + ") " +
                 (want == 1 ? "is" : "are") + " taken, not " + std::to_string(opt->count());
+    } else if (opt && !opt->get_positional() && opt->count() > 1) {
+      message = head + "" + spelt(opt) + " is given more than once" + what_it_is(opt);
     } else if (opt) {
       message = head + "" + spelt(opt) + " needs its value" + what_it_is(opt);
     } else {

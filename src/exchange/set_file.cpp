@@ -77,6 +77,13 @@ std::string extension_for_model(std::string_view words) {
   return {};
 }
 
+bool model_for_name(std::string_view words, int& type, int& band) {
+  for (type = 0; type < model_type_count; ++type)
+    for (band = 0; band < band_count; ++band)
+      if (same_text(words, model_words(type, band))) return true;
+  return false;
+}
+
 std::vector<std::string> model_names() {
   std::vector<std::string> names;
   for (int type = 0; type < model_type_count; ++type)

@@ -28,6 +28,8 @@ bool load_set(const std::string& path, RadioSet& set, std::string& error, const 
 // The extension of the data files of a model named as info names it
 // ("Full 160ch UHF", any case); "" when no model has that name.
 std::string extension_for_model(std::string_view words);
+// The model type and radio 1's band of such a name; false when no model has it.
+bool model_for_name(std::string_view words, int& type, int& band);
 // Every such name, in the order of the model types.
 std::vector<std::string> model_names();
 

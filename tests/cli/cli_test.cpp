@@ -600,6 +600,58 @@ TEST_F(Cli, SeveralPortsAtOnceAndOneFailing) {
   EXPECT_EQ(slash.out.find("//"), std::string::npos) << slash.out;
 }
 
+// marlo new writes the blank set of the model (new_set, which the Model
+// menu's tests hold against File New and the dialogs); the smallest text
+// import takes gives the same file.
+TEST_F(Cli, NewMakesTheBlankSetOfAModel) {
+  struct Case {
+    std::vector<std::string> args;
+    ModelChoice choice;
+    std::string file;
+  } cases[] = {
+      {{"--model", "Full 160ch UHF"}, {MODEL_FULL_160, 0, 0, {BAND_UHF, 0}, {0, 0}, {0, 0}}, "A.F14"},
+      {{"--model", "basic 32CH vhf low", "--range", "sp tune", "--head", "Dual"},
+       {MODEL_BASIC_32, 1, 0, {BAND_VHF_LOW, 0}, {3, 0}, {0, 0}}, "B.B32"},
+      {{"--model", "Full 32ch VHF Hi", "--range", "VHF Hi :150 - 174 W/N", "--radio2", "UHF    :450 - 470 W/N",
+        "--scrambler", "2"},
+       {MODEL_FULL_32, 0, 1, {BAND_VHF_HI, BAND_UHF}, {3, 5}, {0, 1}}, "C.F33"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"new", "-o", p(c.file.substr(0, 1))};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Ran r = run_marlo(args);
+    EXPECT_EQ(r.status, 0) << c.file << ": " << r.err;
+    EditData d;
+    new_set(c.choice, d);
+    EXPECT_EQ(first_difference(slurp(p(c.file)), file_bytes(d)), "") << c.file;
+  }
+  put(p("least.toml"),
+      "[model]\ntype = \"Full 160ch\"\n[radio1]\n[radio2]\n[keys]\n[channel_set]\n[scan]\n[features]\n"
+      "[operator_selectable_tones]\n[message]\n");
+  ASSERT_EQ(run_marlo({"import", p("least.toml"), "-o", p("LEAST")}).status, 0);
+  EXPECT_EQ(first_difference(slurp(p("LEAST.F14")), slurp(p("A.F14"))), "");
+  struct Refusal {
+    std::vector<std::string> args;
+    std::string message;
+  } refusals[] = {
+      {{"--model", "Full 160ch"}, "marlo: --model: no model is named 'Full 160ch' (the models: Basic 32ch UHF,"},
+      {{"--model", "Full 160ch UHF", "--range", "150 - 174"}, "marlo: --range: no UHF range is named '150 - 174' (the ranges: 450 - 470,"},
+      {{"--model", "Full 160ch UHF", "--head", "dual", "--radio2", "VHF Hi :150 - 174"},
+       "marlo: --radio2: a Dual Control Head set is always Single Band"},
+      {{"--model", "Full 160ch UHF", "--scrambler", "2"}, "marlo: --scrambler: names radio 1 (a Single Band set has one radio)"},
+      {{"--model", "Full 160ch UHF", "-o", p("WRONG.B34")}, "marlo: " + p("WRONG.B34") + ": wrong extension"},
+  };
+  for (const Refusal& c : refusals) {
+    std::vector<std::string> args = {"new"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    if (std::find(args.begin(), args.end(), "-o") == args.end()) args.insert(args.end(), {"-o", p("R")});
+    const Ran r = run_marlo(args);
+    EXPECT_EQ(r.status, 2) << c.message;
+    EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << r.err;
+  }
+  EXPECT_FALSE(fs::exists(p("R.F14")) || fs::exists(p("WRONG.B34")));
+}
+
 TEST_F(Cli, WriteRefusesWithTheScreensTexts) {
   std::string text = sample_text;
   text.replace(text.find("home_channel = \"1/2\""), 20, "");
