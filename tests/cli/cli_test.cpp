@@ -547,11 +547,14 @@ TEST_F(Cli, ReadAndWriteKeepEveryImageInTheBackupFolder) {
   std::vector<std::string> kept;
   for (const auto& e : fs::directory_iterator(p("state/marlo/backups"))) kept.push_back(e.path().string());
   ASSERT_EQ(kept.size(), 2u);
-  // Named by the time each began, so the write may sort first or second.
-  std::sort(kept.begin(), kept.end(), [](const std::string& a, const std::string& b) {
-    return a.ends_with("-read.F14") > b.ends_with("-read.F14");
-  });
-  EXPECT_TRUE(kept[0].ends_with("-read.F14") && kept[1].ends_with("-write.F14")) << kept[0] << " " << kept[1];
+  // Named by the time each began, so the write may sort first or second,
+  // and by the radio's port (/dev/pts/7 is pts_7).
+  std::string port = sim.device().substr(5);
+  std::replace(port.begin(), port.end(), '/', '_');
+  const std::string read = "-read-" + port + ".F14", write = "-write-" + port + ".F14";
+  std::sort(kept.begin(), kept.end(),
+            [&](const std::string& a, const std::string& b) { return a.ends_with(read) > b.ends_with(read); });
+  EXPECT_TRUE(kept[0].ends_with(read) && kept[1].ends_with(write)) << kept[0] << " " << kept[1];
   for (const std::string& k : kept) EXPECT_EQ(first_difference(slurp(k), slurp(p("SET.F14"))), "") << k;
 
   put(p("not-a-folder"), "x");
@@ -592,6 +595,15 @@ TEST_F(Cli, SeveralPortsAtOnceAndOneFailing) {
   Ran rd = run_marlo({"read", "--port", a.device(), "--port", b.device(), "-o", p("fleet")});
   EXPECT_EQ(rd.status, 0) << rd.out;
   EXPECT_EQ(slurp(p("fleet/" + fs::path(a.device()).filename().string() + ".F14")), slurp(p("SET.F14")));
+  // Each radio's backup says which port it came from.
+  for (const SimProcess* sim : {&a, &b}) {
+    std::string port = sim->device().substr(5);
+    std::replace(port.begin(), port.end(), '/', '_');
+    int found = 0;
+    for (const auto& e : fs::directory_iterator(p("state/marlo/backups")))
+      found += e.path().filename().string().find("-read-" + port + ".F14") != std::string::npos;
+    EXPECT_EQ(found, 1) << port;
+  }
   // The folder given with its slash: the files named with one slash, as without.
   Ran slash = run_marlo({"read", "--port", a.device(), "--port", b.device(), "-o", p("fleet/"), "--json"});
   EXPECT_EQ(slash.status, 0) << slash.err;
