@@ -146,9 +146,12 @@ CommandHook cli_commands(CliOptions& o) {
 
     s = sub("report", "Write the programming report of a data file, as File Print sends it to the printer",
             "  marlo report FLEET.F14 -o fleet.prn\n"
-            "  marlo report FLEET.F14 | lp\n");
+            "  marlo report FLEET.F14 | lp\n"
+            "  marlo report --utf8 FLEET.F14 -o fleet.txt\n");
     data_files(s, "FILE", 1, data_file);
     output(s, "OUT", "file to write (default or -: standard output)");
+    s->add_flag("--utf8", o.utf8,
+                "the report as UTF-8 text with LF line ends, for e-mail and the web (a page break an empty line)");
 
     s = sub("new", "Make a blank data file of a model, as File New and the Model menu make it",
             "  marlo new --model \"Full 160ch UHF\" -o FLEET\n"

@@ -30,6 +30,7 @@ struct CliOptions {
   std::string script;               // completion: the script, made while the command line was read
   std::string format = "marlo";     // export-csv: marlo or chirp (the field's exchange layout)
   bool allow_empty = false;         // import-csv: a header without rows clears every channel
+  bool utf8 = false;                // report: UTF-8 with LF line ends instead of the printer's bytes
   bool strict = false;              // import-csv: any value changed or left out refuses the import
   int first_location = 1;           // import-csv, export-csv: the field's layout's Location of channel 1
   std::string range;                // new: radio 1's band range ("450 - 470 W/N")

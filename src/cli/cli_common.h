@@ -34,8 +34,9 @@ bool load_or_complain(const CliOptions& o, const std::string& path, RadioSet& se
 
 // What a command writes: text of its own; a file's text as it stands (a
 // CSV, a report), which a terminal is shown through printable, the layout
-// kept; or a data file's bytes, never written to a terminal.
-enum class OutputKind { text, file_text, data_file };
+// kept; UTF-8 text without control characters but line ends, written to a
+// terminal as it is; or a data file's bytes, never written to a terminal.
+enum class OutputKind { text, file_text, utf8_text, data_file };
 
 // True after the message when path is standard output and that is a
 // terminal: a data file's bytes would garble it.

@@ -493,6 +493,33 @@ TEST_F(Cli, ReportIsFilePrintsReportOfTheLoadedFile) {
             std::string::npos);
 }
 
+// report --utf8: the same report as text for people, the default still the
+// printer's bytes: UTF-8, LF line ends, a page break an empty line, the
+// screen's characters for the code page's (a message with a frame and an
+// accent), no control byte but the line ends.
+TEST_F(Cli, ReportAsUtf8ForPeople) {
+  std::string text = sample_text;
+  text.replace(text.find("[message]"), 9, "[message]\ntext = \"\u00C9T\u00C9 \u2591\u2551\"");
+  put(p("msg.toml"), text);
+  ASSERT_EQ(run_marlo({"import", p("msg.toml"), "-o", p("MSG")}).status, 0);
+  const Ran printer = run_marlo({"report", p("MSG.F14")}), people = run_marlo({"report", "--utf8", p("MSG.F14")});
+  ASSERT_EQ(people.status, 0) << people.err;
+  const std::string& u = people.out;
+  EXPECT_EQ(u.find('\r'), std::string::npos);
+  EXPECT_EQ(u.find('\f'), std::string::npos);
+  for (char c : u) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << static_cast<int>(c);
+  // One line for each of the printer's, each page break one line more.
+  const auto count = [](const std::string& s, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = 0; (at = s.find(what, at)) != std::string::npos; at += what.size()) ++n;
+    return n;
+  };
+  EXPECT_EQ(count(u, "\n"), count(printer.out, "\n\r") + count(printer.out, "\f"));
+  EXPECT_NE(u.find("\u00C9T\u00C9 \u2591\u2551"), std::string::npos) << u;
+  EXPECT_NE(printer.out.find("\x90T\x90 \xB0\xBA"), std::string::npos);
+  EXPECT_NE(u.find("DISPATCH"), std::string::npos);
+}
+
 TEST(CliCommandLine, EverySubcommandHasHelpAndTheAccessCodeStillWorks) {
   for (const char* cmd : {"info", "diff", "export", "import", "export-csv", "import-csv", "read", "write", "verify",
                           "ports", "report"}) {
