@@ -98,6 +98,9 @@ CommandHook cli_commands(CliOptions& o) {
                   "marlo (every channel value, the default) or chirp (the layout channel lists are exchanged in)")
         ->transform(CLI::IsMember({"marlo", "chirp"}, CLI::ignore_case))
         ->type_name("FORMAT");
+    s->add_option("--first-location", o.first_location,
+                  "--format chirp: the Location of channel 1 (0 for radios that count from 0; default 1)")
+        ->type_name("N");
 
     s = sub("import-csv",
             "Replace the channels of a data file with those of a CSV file (either layout, told by its header)",

@@ -511,7 +511,7 @@ bool is_chirp_csv(std::string_view csv) {
   return false;
 }
 
-std::string export_chirp_csv(const EditData& d) {
+std::string export_chirp_csv(const EditData& d, int first_location) {
   std::string out;
   for (int c = 0; c < column_count; ++c) out += std::string(c ? "," : "") + column_names[c];
   out += "\r\n";
@@ -528,7 +528,7 @@ std::string export_chirp_csv(const EditData& d) {
     const ToneCells t = tone_cells(c);
     const bool narrow = wide_narrow_shown(d) && (c.wide_scramble & 8);
     const std::string cells[column_count] = {
-        std::to_string(ch + 1), csv_cell(name_cell(d, fresh, ch)), mhz_text(rx), duplex, offset, t.tone, t.rtone,
+        std::to_string(ch + first_location), csv_cell(name_cell(d, fresh, ch)), mhz_text(rx), duplex, offset, t.tone, t.rtone,
         t.ctone, t.dtcs, t.polarity, t.rx_dtcs, t.cross, narrow ? "NFM" : "FM", step_cell(d, ch),
         c.scan_del ? "S" : "", "", "", "", "", "", ""};
     for (int i = 0; i < column_count; ++i) out += (i ? "," : "") + cells[i];

@@ -300,6 +300,25 @@ TEST_F(Chirp, FilesOfTheFieldAreTakenOrRefusedWhole) {
   }
 }
 
+// A plan for a radio that counts from 0 and back: every channel where it was.
+TEST_F(Chirp, LocationsFromZeroBothWays) {
+  const std::string full = made(read_text(data_dir + "chirp_full.toml"), "FULL");
+  const Ran ex = run_marlo({"export-csv", full, "--format", "chirp", "--first-location", "0", "-o", p("zero.csv")});
+  ASSERT_EQ(ex.status, 0) << ex.err;
+  const std::vector<std::string> rows = lines_of(read_text(p("zero.csv")));
+  ASSERT_GT(rows.size(), 2u);
+  EXPECT_EQ(rows[1].rfind("0,DISPATCH,", 0), 0u) << rows[1];
+  EXPECT_EQ(rows.back().rfind("159,LAST,", 0), 0u) << rows.back();
+  const std::string before = read_text(full);
+  const Ran refused = run_marlo({"import-csv", p("zero.csv"), full, "-o", p("BACK.F14")});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("--first-location 0 takes location 0 for channel 1"), std::string::npos) << refused.err;
+  const Ran back = run_marlo({"import-csv", p("zero.csv"), full, "-o", p("BACK.F14"), "--first-location", "0"});
+  EXPECT_EQ(back.status, 0) << back.err;
+  EXPECT_EQ(first_difference(read_text(p("BACK.F14")), before), "");
+  EXPECT_EQ(run_marlo({"import-csv", p("zero.csv"), full, "-o", p("BACK.F14"), "--first-location", "-1"}).status, 2);
+}
+
 // Past twenty bad cells the rest are counted, and still nothing is written.
 TEST_F(Chirp, ManyBadRowsAreCountedPastTheLimit) {
   const std::string uhf = made("[model]\ntype = \"Full 160ch\"\n[radio1]\nrange = \"UHF    :450 - 470\"\n", "MANY");
