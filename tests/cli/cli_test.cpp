@@ -138,6 +138,9 @@ TEST_F(Cli, ImportNamesTheLineAndTheRuleOfTheFirstBadValue) {
       {"KEY1 = \"Home Channel\"", "KEY1 = \"Intercom\"", "line 6: key 3 \"Intercom\": Intercom needs a Dual Control Head"},
       {"name = \"DISPATCH\"", "name = \"DISPATCH CENTRE\"", "line 11: group 1 channel 1 name \"DISPATCH CENTRE\": a name has at most 12"},
       {"[keys]", "[keys]\nKEY9 = \"Scan\"", "line 6: unknown key 'KEY9' in [keys]"},
+      // A misspelt key or table is named with the one it is near.
+      {"receive = \"460.0\"", "recieve = \"460.0\"", "line 18: unknown key 'recieve' in [[channel]]; did you mean 'receive'?"},
+      {"[scan]", "[sacn]", "line 20: unknown table [sacn]; did you mean 'scan'?"},
       {"[model]", "[model", "line 1: "},
       // A non-ASCII space where TOML allows blanks: refused before the reader.
       {"[keys]", "[keys]\n\xE2\x80\x83KEY2 = \"Scan\"", "line 6: only plain ASCII text is taken outside the quoted values (a byte 0xE2)"},
