@@ -166,7 +166,13 @@ std::string usage_error(const CLI::App& app, const CLI::ParseError& e, const std
     const std::string name = colon != std::string::npos && eq != std::string::npos ? what.substr(colon + 2, eq - colon - 2) : "";
     const std::string value = eq != std::string::npos ? what.substr(eq + 3) : "";
     const CLI::Option* opt = named_option(cmd, name);
-    message = head + "" + (opt ? spelt(opt) : name) + " takes a whole number, not '" + value + "'";
+    if (!opt) opt = named_option(&app, name);
+    // A flag may be given a yes or no, nothing else; the other options that
+    // can refuse a value are the numbers.
+    if (opt && opt->get_expected_min() == 0)
+      message = head + name + " takes no value (or yes or no), not '" + value + "'";
+    else
+      message = head + "" + (opt ? spelt(opt) : name) + " takes a whole number, not '" + value + "'";
   } else if (dynamic_cast<const CLI::ValidationError*>(&e)) {
     // "--format: tsv not in {marlo,chirp}"
     const std::string name = name_in(what);

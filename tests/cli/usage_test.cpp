@@ -53,6 +53,8 @@ TEST(Usage, EveryMistakeIsSaidInTheProgramsOwnWords) {
       {{"ports", "X"}, "marlo: ports: 'X' was not expected: ports takes no file names"},
       {{"import-csv", "--first-location", "abc", "a.csv", "X.F14"},
        "marlo: import-csv: --first-location N takes a whole number, not 'abc'"},
+      {{"info", "--json=x", "X.F14"}, "marlo: info: --json takes no value (or yes or no), not 'x'"},
+      {{"read", "--port", "COM1", "-o", "x", "-o", "y"}, "marlo: read: -o FILE|DIR is given more than once"},
       {{"export-csv", "X.F14", "--format", "tsv"}, "marlo: export-csv: --format FORMAT is marlo or chirp, not 'tsv'"},
       {{"completion", "fish"}, "marlo: completion: SHELL is bash or zsh, not 'fish'"},
       {{"help", "exprot"}, "marlo: help: 'exprot' is not a command; did you mean 'export'? (the commands:"},
