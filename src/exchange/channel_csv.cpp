@@ -2,6 +2,7 @@
 // break or blanks at either end are quoted; a quote inside is doubled).
 #include "exchange/channel_csv.h"
 
+#include <algorithm>
 #include <cctype>
 #include <vector>
 
@@ -88,10 +89,11 @@ bool import_channel_csv(std::string_view csv, EditData& out, std::string& error,
     auto where = [&](size_t col) {
       return row_text + ", column " + trim(rows[0].cells[col]) + " (" + std::to_string(col + 1) + ")";
     };
-    if (row.cells.size() > column.size()) {
+    if (cells_past_header(row, column.size())) {
       errors.add(row_text + ": more cells than the header has columns");
       continue;
     }
+    const size_t cells = std::min(row.cells.size(), column.size());
     if (static_cast<int>(row.cells.size()) <= ref_column) {
       errors.add(where(static_cast<size_t>(ref_column)) + ": the channel is missing");
       continue;
@@ -112,7 +114,7 @@ bool import_channel_csv(std::string_view csv, EditData& out, std::string& error,
     const size_t errors_before = errors.count(), given_before = given.size();
     bool has_receive = false, receive_refused = false;
     for (ChannelKey k : order)
-      for (size_t c = 0; c < row.cells.size(); ++c) {
+      for (size_t c = 0; c < cells; ++c) {
         if (column[c] != k || (receive_refused && !d.channel[ch].programmed())) continue;
         has_receive = has_receive || k == ChannelKey::receive;
         if (Refusal rule = put_channel_value(d, ch, k, row.cells[c]); !rule.empty()) {

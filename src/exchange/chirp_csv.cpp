@@ -554,7 +554,7 @@ bool import_chirp_csv(std::string_view csv, EditData& out, std::string& error, C
       st.lowest = static_cast<long long>(loc);
   }
   for (size_t i = 1; i < rows.size(); ++i) {
-    if (rows[i].cells.size() > rows[0].cells.size()) {
+    if (cells_past_header(rows[i], rows[0].cells.size())) {
       st.errors.add("row " + std::to_string(rows[i].line) + ": more cells than the header has columns");
       continue;
     }

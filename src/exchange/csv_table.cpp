@@ -108,6 +108,12 @@ bool read_csv_table(std::string_view text, const char* header_example, std::vect
   return true;
 }
 
+bool cells_past_header(const CsvRow& row, size_t header_cells) {
+  for (size_t i = header_cells; i < row.cells.size(); ++i)
+    if (!trim(row.cells[i]).empty()) return true;
+  return false;
+}
+
 bool rows_or_allowed(const std::vector<CsvRow>& rows, bool allow_empty, std::string& error) {
   if (rows.size() > 1 || allow_empty) return true;
   error = "row " + std::to_string(rows[0].line + 1) +

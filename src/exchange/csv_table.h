@@ -70,6 +70,10 @@ struct CsvImport {
 // unclosed quote or a missing header (header_example names what one looks like).
 bool read_csv_table(std::string_view text, const char* header_example, std::vector<CsvRow>& rows, std::string& error);
 
+// A row holds something past the header's last column. Empty cells there
+// (a trailing comma many tools write) hold nothing and are no fault.
+bool cells_past_header(const CsvRow& row, size_t header_cells);
+
 // A header with no rows after it would clear every channel: false with the
 // reason in error unless allow_empty.
 bool rows_or_allowed(const std::vector<CsvRow>& rows, bool allow_empty, std::string& error);

@@ -266,6 +266,10 @@ TEST_F(Chirp, FilesOfTheFieldAreTakenOrRefusedWhole) {
       {"noaa_from_121.csv", true, {"--first-location", "121"}, 0,
        {"warning: 7 Power values not kept"},
        {"1/1,\"NOAA01      \",162.40000,,,,Wide,Add", "1/7,\"NOAA07      \",162.55000,,,,Wide,Add"}},
+      // Rows with an empty cell past the header, as a tool that ends each row with a comma writes them.
+      {"marine_trailing.csv", true, {}, 0,
+       {"warning: 8 TStep values not kept: the radios step by their band (the first: row 2, 25.00 kHz)"},
+       {"1/1,\"SEA 01      \",160.65000,156.05000,,,Wide,Add", "1/8,\"SEA 68      \",156.42500,156.42500"}},
       // A plan of the amateur bands onto a UHF set: every refused row at once.
       {"ham_onto_uhf.csv", false, {}, 2,
        {"row 2, column Frequency (3): \"146.7\": outside the range of every radio of the set (radio 1, UHF    :450 - 470 W/N)",
