@@ -148,7 +148,6 @@ CommandHook cli_commands(CliOptions& o) {
     json(s);
 
     s = sub("report", "Write the programming report of a data file, as File Print sends it to the printer",
-            "  marlo report FLEET.F14 -o fleet.prn\n"
             "  marlo report FLEET.F14 | lp\n"
             "  marlo report --utf8 FLEET.F14 -o fleet.txt\n");
     data_files(s, "FILE", 1, data_file);
