@@ -31,9 +31,12 @@ int cli_import_csv(const CliOptions& o) {
     }
     return exit_bad_input;
   }
-  if (o.strict && !how.warnings.empty()) {
+  if (o.strict && (!how.warnings.empty() || !how.dropped.empty())) {
     for (const std::string& w : how.warnings)
       bad_input(input_name(csv_path), w + " (--strict takes no value changed or left out)");
+    if (!how.dropped.empty())
+      bad_input(input_name(csv_path), "would unset, their channels gone: " + how.dropped +
+                                          " (--strict takes no value changed or left out)");
     return exit_bad_input;
   }
   // Written where -o says, as every command that makes a data file; -o FILE

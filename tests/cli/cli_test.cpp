@@ -313,6 +313,21 @@ TEST_F(Cli, ImportCsvRefusesTheWholeFileAtTheFirstBadCell) {
   EXPECT_NE(text.out.find("[[group]]\ngroup = \"3\"\nscan = \"Add\"\n"), std::string::npos) << text.out;
 }
 
+// The home channel of the set is not in the CSV: said after the write, and
+// under --strict a loss like any other (nothing written).
+TEST_F(Cli, ImportCsvSaysAReferenceItUnsetsAndStrictRefusesIt) {
+  put(p("one.csv"), "channel,receive\r\n1/1,451.0\r\n");
+  const std::string before = slurp(p("SET.F14"));
+  const Ran strict = run_marlo({"import-csv", p("one.csv"), p("SET.F14"), "-o", p("SET.F14"), "--strict"});
+  EXPECT_EQ(strict.status, 2);
+  EXPECT_EQ(strict.err, "marlo: " + p("one.csv") + ": would unset, their channels gone: home channel 1/2 (--strict "
+                        "takes no value changed or left out)\n");
+  EXPECT_EQ(slurp(p("SET.F14")), before);
+  const Ran taken = run_marlo({"import-csv", p("one.csv"), p("SET.F14"), "-o", p("NEW.F14")});
+  EXPECT_EQ(taken.status, 0);
+  EXPECT_EQ(taken.err, "marlo: " + p("NEW.F14") + ": no longer set, their channels are gone: home channel 1/2\n");
+}
+
 // Random sets of every model type, made by the screens' rules: the text form
 // and the CSV both give back the same data file, byte for byte.
 TEST_F(Cli, ExportThenImportGivesTheSameDataFile) {
