@@ -13,8 +13,8 @@ namespace marlo {
 int cli_import_csv(const CliOptions& o) {
   const std::string &csv_path = o.inputs.at(0), &file = o.inputs.at(1);
   if (csv_path == "-" && file == "-") return bad_input("import-csv", "only one of CSV and FILE can be - (standard input)");
-  if (o.first_location < 0)
-    return bad_input("--first-location", "takes the Location of channel 1: a number from 0, as 0 or 1");
+  if (o.first_location < 0 || o.first_location > 99999)
+    return bad_input("--first-location", "takes the Location of channel 1: a number from 0 to 99999, as 0 or 1");
   std::string csv, error;
   RadioSet set;
   if (!read_input(csv_path, csv) || !load_or_complain(o, file, set)) return exit_bad_input;

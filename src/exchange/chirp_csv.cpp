@@ -242,8 +242,6 @@ Refusal on_steps(const EditData& d, int ch, FreqSide side, long long given_hz) {
   return "not on the channel steps of the channel's radio (the nearest step below is " + mhz_text(got) + ")";
 }
 
-// One row being stored into its channel; each part says false after it put
-// the message for the first cell the set cannot hold into error.
 // What the rows of one import share while they are read.
 struct ImportState {
   int first_location = 1;                // the Location of channel 1
@@ -254,6 +252,8 @@ struct ImportState {
   std::vector<GivenValue> given;  // every value stored, for the check of the data file
 };
 
+// One row being stored into its channel; each part says false after it
+// noted the bad cell it met.
 struct RowWork {
   const RowReader& r;
   EditData& d;
