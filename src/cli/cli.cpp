@@ -18,7 +18,6 @@ CommandHook cli_commands(CliOptions& o) {
   return [&o](CLI::App& app) {
     // The help in the program's words: a positional is named, not typed.
     app.get_formatter()->label("REQUIRED", "");
-    app.set_help_flag("-h,--help", "show this help and exit");  // the commands take it over
     app.footer(app.get_footer() +
                "Commands (marlo COMMAND --help for each):\n"
                "  exit status 0 done, 1 differences found, 2 bad input, 3 radio or port failure\n"

@@ -156,7 +156,8 @@ int load_config(int argc, char** argv, Config& cfg, std::string& out, const Comm
   app.footer(std::string(keys_text) + "Configuration: " + config_file_path() +
              "\n  one setting a line, named as the long options: drive_a = ~/floppy,\n"
              "  com1 = /dev/ttyUSB0, printer = |lp -d office, access_code = ...\n");
-  app.set_version_flag("--version", std::string("marlo ") + MARLO_VERSION);
+  app.set_help_flag("-h,--help", "show this help and exit");  // the commands take it over
+  app.set_version_flag("--version", std::string("marlo ") + MARLO_VERSION, "show the version and exit");
   app.config_formatter(std::make_shared<IniFile>());
   app.set_config("--config", config_file_path(), "Read the settings from this file instead");
   // A misspelt setting would silently do nothing: say so instead.
@@ -181,7 +182,8 @@ int load_config(int argc, char** argv, Config& cfg, std::string& out, const Comm
       ->type_name("DIR")
       ->capture_default_str();
   // The default is not shown: the access code opens the hidden mode.
-  app.add_option("--access_code,--access-code", cfg.access_code, "Code that opens the memory map mode");
+  app.add_option("--access_code,--access-code", cfg.access_code, "Code that opens the memory map mode")
+      ->type_name("CODE");
 
   std::vector<std::string> drive_pairs;
   app.add_option("--drive", drive_pairs, "Map drive L: to a directory (repeatable; drive_l = DIR in the file)")
@@ -196,7 +198,7 @@ int load_config(int argc, char** argv, Config& cfg, std::string& out, const Comm
     std::string name = std::string("--drive_") + l;
     drive_options.push_back(app.add_option(name, drive_opts[static_cast<char>(std::toupper(l))])->group(""));
   }
-  app.add_option("code", cfg.args, "Compared with access_code: the right code opens the memory map");
+  app.add_option("code", cfg.args, "Compared with access_code: the right code opens the memory map")->type_name("");
   if (add_commands) add_commands(app);
 
   try {
