@@ -2,12 +2,14 @@
 // and the clock, then the run, then the screen given back.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/app.h"
 #include "app/recovery.h"
 #include "cli/cli.h"
 #include "exchange/printable.h"
 #include "platform/process/config.h"
+#include "platform/host/cli_host.h"
 #include "platform/host/drives.h"
 #include "platform/process/options.h"
 #include "platform/host/cli_host.h"
@@ -18,7 +20,18 @@ int main(int argc, char** argv) {
   using namespace marlo;
   std::string out;
   CliOptions cli;
-  int rc = load_config(argc, argv, config(), out, cli_commands(cli));
+  // "marlo help [COMMAND]" is "marlo [COMMAND] --help".
+  std::string refusal;
+  std::vector<std::string> words = help_arguments(std::vector<std::string>(argv + 1, argv + argc), refusal);
+  if (!refusal.empty()) {
+    std::fputs(refusal.c_str(), stderr);
+    return exit_bad_input;
+  }
+  words.insert(words.begin(), argv[0]);
+  std::vector<char*> line;
+  for (std::string& w : words) line.push_back(w.data());
+  line.push_back(nullptr);
+  int rc = load_config(static_cast<int>(words.size()), line.data(), config(), out, cli_commands(cli), usage_error);
   // What the command line, the configuration file or the folders gave
   // (an option mistyped, a file name) is shown as text.
   if (rc >= 0) {
@@ -50,6 +63,13 @@ int main(int argc, char** argv) {
   // The screens' own folder, where port.bk is read and written.
   if (std::string why; !config().workdir.empty() && !enter_workdir(config().workdir, why)) {
     std::fprintf(stderr, "marlo: --workdir %s\n", printable(why).c_str());
+    return exit_bad_input;
+  }
+  // A word on a line with no terminal is a command line mistyped (exit 2,
+  // bad input), not a screen that could not start.
+  if (!config().args.empty() && config().args[0] != config().access_code && !config().window &&
+      !(stdin_is_terminal() && stdout_is_terminal())) {
+    std::fputs(not_a_command(config().args[0]).c_str(), stderr);
     return exit_bad_input;
   }
   // The DOS drives, and on the first start drive A:'s default directories.

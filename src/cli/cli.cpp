@@ -2,12 +2,14 @@
 #include "cli/cli.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
 #include "cli/cli_common.h"
 #include "cli/completion.h"
 #include "exchange/printable.h"
+#include "exchange/set_values.h"
 #include "platform/host/cli_host.h"
 #include "platform/process/config.h"
 #include "platform/excerpt.h"
@@ -16,6 +18,8 @@ namespace marlo {
 
 CommandHook cli_commands(CliOptions& o) {
   return [&o](CLI::App& app) {
+    // The help in the program's words: a positional is named, not typed.
+    app.get_formatter()->label("REQUIRED", "");
     app.footer(app.get_footer() +
                "Commands (marlo COMMAND --help for each):\n"
                "  exit status 0 done, 1 differences found, 2 bad input, 3 radio or port failure,\n"
@@ -43,8 +47,8 @@ CommandHook cli_commands(CliOptions& o) {
     // The data files a command reads; "-" is standard input, whose name
     // cannot tell the model.
     auto data_files = [&](CLI::App* s, const char* name, int count, const char* what) {
-      s->add_option(name, o.inputs, what)->required()->expected(count);
-      s->add_option("--ext", o.ext, "extension of a data file read from standard input (-), as .F14")->type_name("EXT");
+      s->add_option(name, o.inputs, what)->required()->expected(count)->type_name("");
+      s->add_option("--ext", o.ext, "extension of a data file read from standard input (-), as .F14, where its bytes do not tell it")->type_name("EXT");
       s->add_option("--model", o.model, "the same by the model's name, as info shows it: \"Full 160ch UHF\"")
           ->type_name("MODEL");
     };
@@ -68,7 +72,7 @@ CommandHook cli_commands(CliOptions& o) {
 
     s = sub("diff", "Show the differences between two data files, field by field (exit 1 when they differ)",
             "  marlo diff OLD.F14 NEW.F14\n"
-            "  marlo read --port COM1 -o - | marlo diff --ext .F14 FLEET.F14 -\n");
+            "  marlo read --port COM1 -o - | marlo diff FLEET.F14 -\n");
     data_files(s, "FILES", 2, "the two data files A B (one may be - for standard input)");
     json(s);
 
@@ -81,7 +85,10 @@ CommandHook cli_commands(CliOptions& o) {
     s = sub("import", "Build a data file from its text file, checking every value",
             "  marlo import fleet.toml -o FLEET\n"
             "  marlo export OLD.F14 | marlo import - -o - > SAME.F14\n");
-    s->add_option("TEXT", o.inputs, "text file written by export (- for standard input)")->required()->expected(1);
+    s->add_option("TEXT", o.inputs, "text file written by export (- for standard input)")
+        ->required()
+        ->expected(1)
+        ->type_name("");
     output(s, "FILE", "data file to write (the extension is added when it has none; -: standard output)")->required();
 
     s = sub("export-csv", "Write the channel table of a data file as CSV",
@@ -91,16 +98,27 @@ CommandHook cli_commands(CliOptions& o) {
     output(s, "CSV", "CSV file to write (default or -: standard output)");
     s->add_option("--format", o.format,
                   "marlo (every channel value, the default) or chirp (the layout channel lists are exchanged in)")
-        ->check(CLI::IsMember({"marlo", "chirp"}))
+        ->transform(CLI::IsMember({"marlo", "chirp"}, CLI::ignore_case))
         ->type_name("FORMAT");
+    s->add_option("--first-location", o.first_location,
+                  "--format chirp: the Location of channel 1 (0 for radios that count from 0; default 1)")
+        ->type_name("N");
 
     s = sub("import-csv",
             "Replace the channels of a data file with those of a CSV file (either layout, told by its header)",
             "  marlo import-csv fleet.csv FLEET.F14 -o NEW.F14\n"
-            "  marlo import-csv - FLEET.F14 < fleet.csv\n");
+            "  marlo import-csv - FLEET.F14 -o FLEET.F14 < fleet.csv\n");
     data_files(s, "FILES", 2, "the CSV file and the data file (CSV FILE; one may be - for standard input)");
-    output(s, "FILE", "write the result here instead of over FILE (-: standard output, the default when FILE is -)");
+    output(s, "FILE", "data file to write (FILE itself writes over it; the extension is added when it has none; "
+                      "-: standard output)")
+        ->required();
     s->add_flag("--allow-empty", o.allow_empty, "take a CSV with a header and no rows (it clears every channel)");
+    s->add_flag("--strict", o.strict,
+                "refuse the CSV when a value would be changed or left out (names upper-cased or cut, columns the "
+                "set has no place for)");
+    s->add_option("--first-location", o.first_location,
+                  "the field's layout: the Location of channel 1 (0 for files that count from 0; default 1)")
+        ->type_name("N");
 
     s = sub("read", "Read radios into data files",
             "  marlo read --port /dev/ttyUSB0 -o FLEET\n"
@@ -132,10 +150,29 @@ CommandHook cli_commands(CliOptions& o) {
     json(s);
 
     s = sub("report", "Write the programming report of a data file, as File Print sends it to the printer",
-            "  marlo report FLEET.F14 -o fleet.prn\n"
-            "  marlo report FLEET.F14 | lp\n");
+            "  marlo report FLEET.F14 | lp\n"
+            "  marlo report --utf8 FLEET.F14 -o fleet.txt\n");
     data_files(s, "FILE", 1, data_file);
     output(s, "OUT", "file to write (default or -: standard output)");
+    s->add_flag("--utf8", o.utf8,
+                "the report as UTF-8 text with LF line ends, for e-mail and the web (a page break an empty line)");
+
+    s = sub("new", "Make a blank data file of a model, as File New and the Model menu make it",
+            "  marlo new --model \"Full 160ch UHF\" -o FLEET\n"
+            "  marlo new --model \"Full 32ch VHF Hi\" --range \"150 - 174 W/N\" --radio2 \"UHF    :450 - 470\" -o DUAL\n");
+    s->add_option("--model", o.model, "the model as info names it: \"Full 160ch UHF\" (the model type and radio 1's band)")
+        ->required()
+        ->type_name("MODEL");
+    s->add_option("--range", o.range, "radio 1's band range as the Model menu lists it: \"450 - 470 W/N\" (default the first)")
+        ->type_name("RANGE");
+    s->add_option("--head", o.head, "single or dual control head (default single)")
+        ->transform(CLI::IsMember({"single", "dual"}, CLI::ignore_case))
+        ->type_name("HEAD");
+    s->add_option("--radio2", o.radio2, "a Dual Band set, radio 2 on this band range as info shows it: \"VHF Hi :150 - 174\"")
+        ->type_name("RANGE");
+    s->add_option("--scrambler", o.scrambler, "a voice scrambler unit is installed in radio 1 (or 2); give it for each")
+        ->type_name("RADIO");
+    output(s, "FILE", "data file to write (the extension is added when it has none; -: standard output)")->required();
 
     s = sub("completion", "Print the shell completion of marlo's commands and options",
             "  source <(marlo completion bash)\n"
@@ -143,13 +180,45 @@ CommandHook cli_commands(CliOptions& o) {
     s->add_option("SHELL", o.inputs, "bash, or zsh (through its bash completion support)")
         ->required()
         ->expected(1)
+        ->type_name("")
         ->check(CLI::IsMember({"bash", "zsh"}));
     // Made while the command line is read: it is made from the options above.
     s->callback([&o, &app] {
       o.command = "completion";
       o.script = completion_script(app, o.inputs.at(0));
     });
+
+    // marlo help [COMMAND]: what --help prints, as a command of its own
+    // (main turns it into --help before the line is read; defined here so
+    // that the help, the completion and the manual list it).
+    std::vector<std::string> names;
+    for (const CLI::App* c : app.get_subcommands([](const CLI::App*) { return true; })) names.push_back(c->get_name());
+    s = app.add_subcommand("help", "Print the help of marlo, or of one command");
+    s->footer("Exit status: 0 done, 2 bad input.\n\nExamples:\n  marlo help\n  marlo help import-csv");
+    s->add_option("COMMAND", o.inputs, "the command to describe")
+        ->expected(0, 1)
+        ->type_name("")
+        ->check(CLI::IsMember(names));
   };
+}
+
+std::vector<std::string> help_arguments(const std::vector<std::string>& args, std::string& refusal) {
+  refusal.clear();
+  // "help --help" is the help of help, as for any command.
+  if (args.empty() || args[0] != "help" || (args.size() > 1 && args[1].rfind("-", 0) == 0)) return args;
+  std::vector<std::string> out(args.begin() + 1, args.end());
+  if (!out.empty()) {
+    const std::vector<std::string> names = cli_command_names();
+    if (std::find(names.begin(), names.end(), out[0]) == names.end()) {
+      std::string list;
+      for (const std::string& n : names) list += (list.empty() ? "" : ", ") + n;
+      refusal = "marlo: help: '" + printable(out[0]) + "' is not a command" + did_you_mean(out[0], names) +
+                " (the commands: " + list + ")\n";
+    }
+    out.resize(1);
+  }
+  out.push_back("--help");
+  return out;
 }
 
 int cli_run(const CliOptions& o) {
@@ -160,7 +229,7 @@ int cli_run(const CliOptions& o) {
   static constexpr Entry commands[] = {
       {"info", cli_info},     {"diff", cli_diff},   {"export", cli_export},         {"import", cli_import},
       {"export-csv", cli_export_csv}, {"import-csv", cli_import_csv}, {"read", cli_read}, {"write", cli_write},
-      {"verify", cli_verify}, {"ports", cli_ports}, {"report", cli_report}, {"completion", cli_completion},
+      {"verify", cli_verify}, {"ports", cli_ports}, {"report", cli_report}, {"completion", cli_completion}, {"new", cli_new},
   };
   auto both = [&](const char* a, const char* b) {
     return bad_input(o.command, std::string(a) + " and " + b + " cannot be given together");
@@ -205,9 +274,6 @@ bool load_or_complain(const CliOptions& o, const std::string& path, RadioSet& se
       for (const std::string& name : model_names()) known += (known.empty() ? "" : ", ") + name;
       return refused("--model", "no model is named '" + excerpt(o.model) + "' (the models: " + known + ")");
     }
-    if (ext.empty())
-      return refused(input_name(path),
-                     "a data file read from standard input needs --ext (its extension, as .F14) or --model");
     // A data file is bytes: a terminal cannot give one.
     if (stdin_is_terminal())
       return refused(input_name(path), "is a terminal: give the data file through a pipe or a redirection (< FILE)");

@@ -27,14 +27,16 @@ void say(const std::string& lines);
 std::string input_name(const std::string& path);
 std::string output_name(const std::string& path);
 
-// Loads a data file, or standard input for "-" (which needs --ext or
-// --model); on failure the message is on stderr already.
+// Loads a data file, or standard input for "-" (its model from --ext,
+// --model, or its bytes when they are certain); on failure the message is on
+// stderr already.
 bool load_or_complain(const CliOptions& o, const std::string& path, RadioSet& set);
 
 // What a command writes: text of its own; a file's text as it stands (a
 // CSV, a report), which a terminal is shown through printable, the layout
-// kept; or a data file's bytes, never written to a terminal.
-enum class OutputKind { text, file_text, data_file };
+// kept; UTF-8 text without control characters but line ends, written to a
+// terminal as it is; or a data file's bytes, never written to a terminal.
+enum class OutputKind { text, file_text, utf8_text, data_file };
 
 // True after the message when path is standard output and that is a
 // terminal, or names a terminal: a data file's bytes would garble it.

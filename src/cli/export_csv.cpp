@@ -12,10 +12,13 @@ int cli_export_csv(const CliOptions& o) {
     return write_output(o, o.output, export_channel_csv(set.data), OutputKind::file_text);
   // The layout keeps no option signalling or scrambler: an import onto the
   // same file keeps them, and must give the file back.
-  const std::string csv = export_chirp_csv(set.data);
+  if (o.first_location < 0 || o.first_location > 99999)
+    return bad_input("--first-location", "takes the Location of channel 1: a number from 0 to 99999, as 0 or 1");
+  const std::string csv = export_chirp_csv(set.data, o.first_location);
   EditData back = set.data;
   CsvImport how;
   how.allow_empty = true;
+  how.first_location = o.first_location;
   how.check_decoded = false;  // the bytes are compared with the file's below
   how.onto = &set;
   std::string error;

@@ -60,7 +60,8 @@ int cli_read(const CliOptions& o) {
     std::string path;
     if (into_dir) {
       std::string base = job.device.substr(job.device.find_last_of('/') + 1);
-      path = o.output + "/" + base + ext;
+      // "back/" and "back" name the same folder: one slash between.
+      path = (o.output.ends_with('/') ? o.output : o.output + "/") + base + ext;
     } else {
       // A device or a pipe is written as it is, without an extension.
       path = is_special_file(o.output) ? o.output : with_extension(o.output, set.data);

@@ -46,9 +46,7 @@ void job_close(SerialLine& line, PortJob& job) {
 }
 
 std::string port_trace_path(const std::string& trace, const std::string& port) {
-  std::string name = port.starts_with("/dev/") ? port.substr(5) : port;
-  for (char& c : name)
-    if (c == '/') c = '_';
+  const std::string name = device_file_name(port);
   const size_t slash = trace.find_last_of('/'), dot = trace.find_last_of('.');
   const size_t base = slash == std::string::npos ? 0 : slash + 1;
   if (dot != std::string::npos && dot > base) return trace.substr(0, dot) + "-" + name + trace.substr(dot);

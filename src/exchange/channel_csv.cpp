@@ -2,6 +2,7 @@
 // break or blanks at either end are quoted; a quote inside is doubled).
 #include "exchange/channel_csv.h"
 
+#include <algorithm>
 #include <cctype>
 #include <vector>
 
@@ -43,6 +44,9 @@ bool import_channel_csv(std::string_view csv, EditData& out, std::string& error,
   // Columns by their header; the channel column is needed.
   std::vector<ChannelKey> column;
   int ref_column = -1;
+  std::vector<std::string> known = {"channel"};
+  for (int k = 0; k < static_cast<int>(ChannelKey::count); ++k)
+    if (channel_key_used(static_cast<ChannelKey>(k), d)) known.push_back(channel_key_name(static_cast<ChannelKey>(k)));
   for (size_t i = 0; i < rows[0].cells.size(); ++i) {
     const std::string spelt = trim(rows[0].cells[i]);
     std::string name = spelt;
@@ -55,7 +59,9 @@ bool import_channel_csv(std::string_view csv, EditData& out, std::string& error,
     }
     const ChannelKey k = channel_key_of(name);
     if (k == ChannelKey::count || !channel_key_used(k, d)) {
-      error = where + ": " + (k == ChannelKey::count ? "unknown column '" + excerpt(spelt) + "'"
+      // The program's own layout: a column it does not know is a typing
+      // error, never data to leave out.
+      error = where + ": " + (k == ChannelKey::count ? "unknown column '" + excerpt(spelt) + "'" + did_you_mean(spelt, known)
                                                       : "this model has no " + spelt + " column");
       return false;
     }
@@ -76,48 +82,67 @@ bool import_channel_csv(std::string_view csv, EditData& out, std::string& error,
                                          ChannelKey::scan,    ChannelKey::option_signalling,
                                          ChannelKey::scrambler, ChannelKey::scramble_code};
   std::vector<GivenValue> given;
+  CsvErrors errors;
+  CsvLosses losses;
+  std::vector<bool> listed(channel_max);
   for (size_t r = 1; r < rows.size(); ++r) {
     const CsvRow& row = rows[r];
+    const std::string row_text = "row " + std::to_string(row.line);
     auto where = [&](size_t col) {
-      return "row " + std::to_string(row.line) + ", column " + trim(rows[0].cells[col]) + " (" +
-             std::to_string(col + 1) + ")";
+      return row_text + ", column " + trim(rows[0].cells[col]) + " (" + std::to_string(col + 1) + ")";
     };
-    if (row.cells.size() > column.size()) {
-      error = "row " + std::to_string(row.line) + ": more cells than the header has columns";
-      return false;
+    if (cells_past_header(row, column.size())) {
+      errors.add(row_text + ": more cells than the header has columns");
+      continue;
     }
+    const size_t cells = std::min(row.cells.size(), column.size());
     if (static_cast<int>(row.cells.size()) <= ref_column) {
-      error = where(static_cast<size_t>(ref_column)) + ": the channel is missing";
-      return false;
+      errors.add(where(static_cast<size_t>(ref_column)) + ": the channel is missing");
+      continue;
     }
     Refusal why;
     const int ch = read_channel_ref(row.cells[ref_column], d, &why);
     if (ch < 0) {
-      error = where(static_cast<size_t>(ref_column)) + ": \"" + excerpt(row.cells[ref_column]) + "\": " + why;
-      return false;
+      errors.add(where(static_cast<size_t>(ref_column)) + ": \"" + excerpt(row.cells[ref_column]) + "\": " + why);
+      continue;
     }
-    if (d.channel[ch].programmed()) {
-      error = where(static_cast<size_t>(ref_column)) + ": " + channel_label(ch, d) + " is listed twice";
-      return false;
+    if (listed[static_cast<size_t>(ch)]) {
+      errors.add(where(static_cast<size_t>(ref_column)) + ": " + channel_label(ch, d) + " is listed twice");
+      continue;
     }
-    bool has_receive = false;
+    listed[static_cast<size_t>(ch)] = true;
+    // Every bad cell of the row is said; a cell after a refused receive
+    // frequency has no channel to go to and is not read.
+    const size_t errors_before = errors.count(), given_before = given.size();
+    bool has_receive = false, receive_refused = false;
     for (ChannelKey k : order)
-      for (size_t c = 0; c < row.cells.size(); ++c) {
-        if (column[c] != k) continue;
+      for (size_t c = 0; c < cells; ++c) {
+        if (column[c] != k || (receive_refused && !d.channel[ch].programmed())) continue;
         has_receive = has_receive || k == ChannelKey::receive;
         if (Refusal rule = put_channel_value(d, ch, k, row.cells[c]); !rule.empty()) {
-          error = where(c) + ": \"" + excerpt(row.cells[c]) + "\": " + rule;
-          return false;
+          errors.add(where(c) + ": \"" + excerpt(row.cells[c]) + "\": " + rule);
+          receive_refused = receive_refused || k == ChannelKey::receive;
+          continue;
         }
         given.push_back({where(c), channel_value_label(ch, k, d), row.cells[c]});
+        if (k == ChannelKey::name && upper(row.cells[c]) != row.cells[c])
+          losses.add("name", "names", " upper-cased: the set's names are upper case",
+                     row_text + ", \"" + row.cells[c] + "\"");
       }
-    if (!has_receive) {
-      error = "row " + std::to_string(row.line) + ": the receive frequency is missing";
-      return false;
+    if (!has_receive && errors.count() == errors_before) errors.add(row_text + ": the receive frequency is missing");
+    if (errors.count() != errors_before) {
+      clear_channel(ch, d);
+      given.resize(given_before);
     }
+  }
+  if (errors.count() > 0) {
+    error = errors.text();
+    return false;
   }
 
   if (!finish_channel_replace(kept, given, d, how, error)) return false;
+  if (how)
+    for (const std::string& line : losses.lines()) how->warnings.push_back(line);
   out = d;
   return true;
 }

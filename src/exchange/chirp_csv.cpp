@@ -4,6 +4,7 @@
 #include "exchange/chirp_csv.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -126,12 +127,21 @@ std::string name_cell(const EditData& d, const EditData& fresh, int ch) {
   return name;
 }
 
-// "12.50": the channel step of a radio in kHz, as the layout writes it.
-std::string step_cell(const EditData& d, int r) {
-  const std::string step = step_text(d.step_code[r]);
-  if (step.empty()) return {};
+// The step in kHz that channel ch's receive frequency counts in: its
+// radio's step, or the band's alternate step (6.25 kHz on VHF, 10 kHz on
+// UHF) for a frequency only that one reaches, as freq_text reads it.
+double channel_step_khz(const EditData& d, int ch) {
+  const Channel& c = d.channel[ch];
+  const int code = d.step_code[c.radio_select & 1];
+  const bool uhf = code == 4 || code == 5 ? true : code == 8 || code == 10 ? false : c.channel_band == BAND_UHF;
+  const double per_mhz = uhf ? (c.rx_alt_step ? 100 : 80) : (c.rx_alt_step ? 160 : 200);
+  return 1000.0 / per_mhz;
+}
+
+// "12.50", "6.25": the channel's step as the layout writes it.
+std::string step_cell(const EditData& d, int ch) {
   char buf[16];
-  std::snprintf(buf, sizeof buf, "%.2f", decimal_value(step));
+  std::snprintf(buf, sizeof buf, "%.2f", channel_step_khz(d, ch));
   return buf;
 }
 
@@ -156,22 +166,28 @@ Refusal read_dcs_cell(std::string_view cell, char polarity, uint16_t& word) {
 }
 
 // The columns of a file: where each of the layout's columns is, -1 when absent.
+// Columns of other tools (Bank, a second name) are left out and named.
 struct Layout {
   int at[column_count];
   const std::vector<std::string>* header = nullptr;
+  std::vector<std::string> left_out;  // the headers of the columns no value is taken from
 };
 
 bool read_header(const CsvRow& header, Layout& l, std::string& error) {
   for (int& a : l.at) a = -1;
   l.header = &header.cells;
+  const std::vector<std::string> known(std::begin(column_names), std::end(column_names));
   for (size_t i = 0; i < header.cells.size(); ++i) {
     const std::string where = "row " + std::to_string(header.line) + ", column " + std::to_string(i + 1);
     int found = -1;
     for (int c = 0; c < column_count; ++c)
       if (same_header(header.cells[i], column_names[c])) found = c;
     if (found < 0) {
-      error = where + ": unknown column '" + printable(excerpt(trim(header.cells[i]))) + "'";
-      return false;
+      const std::string spelt = trim(header.cells[i]);
+      // A misspelt column of the layout is named with the one it is near.
+      const std::string near = nearest_name(spelt, known);
+      l.left_out.push_back("'" + printable(excerpt(spelt)) + "'" + (near.empty() ? "" : " (did you mean " + near + "?)"));
+      continue;
     }
     if (l.at[found] >= 0) {
       error = where + ": the column " + column_names[found] + " is given twice";
@@ -182,6 +198,9 @@ bool read_header(const CsvRow& header, Layout& l, std::string& error) {
   for (int need : {col_location, col_frequency})
     if (l.at[need] < 0) {
       error = "row " + std::to_string(header.line) + ": the header has no " + column_names[need] + " column";
+      for (const std::string& cell : header.cells)
+        if (nearest_name(trim(cell), {column_names[need]}) == column_names[need])
+          error += " ('" + printable(trim(cell)) + "' is near it)";
       return false;
     }
   return true;
@@ -233,45 +252,61 @@ Refusal on_steps(const EditData& d, int ch, FreqSide side, long long given_hz) {
   return "not on the channel steps of the channel's radio (the nearest step below is " + mhz_text(got) + ")";
 }
 
-// One row being stored into its channel; each part says false after it put
-// the message for the first cell the set cannot hold into error.
+// What the rows of one import share while they are read.
+struct ImportState {
+  int first_location = 1;                // the Location of channel 1
+  long long lowest = 1;                  // the lowest whole Location of the file
+  std::array<bool, channel_max> listed{};  // a row named the channel already
+  CsvErrors errors;
+  CsvLosses losses;
+  std::vector<GivenValue> given;  // every value stored, for the check of the data file
+};
+
+// One row being stored into its channel; each part says false after it
+// noted the bad cell it met.
 struct RowWork {
   const RowReader& r;
   EditData& d;
   int ch;
-  std::string& error;
-  CsvImport* how;
-  std::vector<GivenValue>& given;  // every value stored, for the check of the data file
+  ImportState& st;
 
   bool refuse(int col, const Refusal& rule) {
-    error = r.refused(col, rule);
+    st.errors.add(r.refused(col, rule));
     return false;
   }
   bool put(ChannelKey k, const std::string& value, int col) {
     if (const Refusal rule = put_channel_value(d, ch, k, value); !rule.empty()) return refuse(col, rule);
-    given.push_back({r.where(col), channel_value_label(ch, k, d), value});
+    st.given.push_back({r.where(col), channel_value_label(ch, k, d), value});
     return true;
   }
-  void warn(const std::string& what) {
-    if (how) how->warnings.push_back("row " + std::to_string(r.row.line) + ": " + what);
-  }
+  std::string row_text() const { return "row " + std::to_string(r.row.line); }
 };
 
 // The channel a row's Location names; -1 after the message.
-int read_location(const RowReader& r, const EditData& d, std::string& error) {
-  const int count = channel_count(d.model_type);
+int read_location(const RowReader& r, const EditData& d, ImportState& st) {
+  const int count = channel_count(d.model_type), first = st.first_location;
   double loc = 0;
-  if (!read_number(r.cell(col_location), loc) || loc != std::floor(loc) || loc < 1 || loc > count) {
-    error = r.refused(col_location, "a location of this model is a number from 1 to " + std::to_string(count) +
-                                        (full_set(d) ? " ((group - 1) x 16 + channel)" : ""));
+  if (!read_number(r.cell(col_location), loc) || loc != std::floor(loc) || loc < first ||
+      loc > first + count - 1) {
+    const int shift = first - 1;
+    const std::string plus = shift > 0 ? " + " + std::to_string(shift) : shift < 0 ? " - " + std::to_string(-shift) : "";
+    std::string rule = "a location of this model is a number from " + std::to_string(first) + " to " +
+                       std::to_string(first + count - 1) +
+                       (full_set(d) ? " ((group - 1) x 16 + channel" + plus + ")" : "");
+    // Files of other radios count their memories from 0, or start further on.
+    if (st.lowest != first && st.lowest >= 0)
+      rule += "; the file's locations start at " + std::to_string(st.lowest) + ": --first-location " +
+              std::to_string(st.lowest) + " takes location " + std::to_string(st.lowest) + " for channel 1";
+    st.errors.add(r.refused(col_location, rule));
     return -1;
   }
-  const int ch = static_cast<int>(loc) - 1;
-  if (d.channel[ch].programmed()) {
-    error = r.refused(col_location, "location " + std::to_string(ch + 1) + " (" + channel_label(ch, d) +
-                                        ") is listed twice");
+  const int ch = static_cast<int>(loc) - first;
+  if (st.listed[static_cast<size_t>(ch)]) {
+    st.errors.add(r.refused(col_location, "location " + trim(r.cell(col_location)) +
+                                              " (" + channel_label(ch, d) + ") is listed twice"));
     return -1;
   }
+  st.listed[static_cast<size_t>(ch)] = true;
   return ch;
 }
 
@@ -359,11 +394,9 @@ bool read_tones(RowWork& w) {
   for (int side = 0; side < 2; ++side) {
     const TonePart& p = *parts[side];
     if (p.kind == TonePart::none) continue;
-    if (!r.has(p.column)) {
-      w.error = "row " + std::to_string(r.row.line) + ": Tone " + printable(excerpt(trim(r.cell(col_tone)))) + " needs the " +
-                column_names[p.column] + " column";
-      return false;
-    }
+    if (!r.has(p.column))
+      return w.refuse(col_tone, std::string("Tone ") + printable(excerpt(trim(r.cell(col_tone)))) + " needs the " +
+                                    column_names[p.column] + " column");
     Refusal rule;
     if (p.kind == TonePart::ctcss) {
       rule = read_ctcss_cell(r.cell(p.column), words[side]);
@@ -379,14 +412,15 @@ bool read_tones(RowWork& w) {
          w.put(ChannelKey::encode, tone_value(words[0]), form_col);
 }
 
-bool read_mode_and_scan(RowWork& w) {
+bool read_mode(RowWork& w) {
   const std::string mode = upper(trim(w.r.cell(col_mode)));
   if (mode != "" && mode != "FM" && mode != "NFM") return w.refuse(col_mode, "Mode is FM (wide) or NFM (narrow)");
-  if (wide_narrow_shown(w.d)) {
-    if (!w.put(ChannelKey::wide_narrow, mode == "NFM" ? "Narrow" : "Wide", col_mode)) return false;
-  } else if (mode == "NFM") {
-    return w.refuse(col_mode, "this set has no W/N band range, so no narrow channels");
-  }
+  if (wide_narrow_shown(w.d)) return w.put(ChannelKey::wide_narrow, mode == "NFM" ? "Narrow" : "Wide", col_mode);
+  if (mode == "NFM") return w.refuse(col_mode, "this set has no W/N band range, so no narrow channels");
+  return true;
+}
+
+bool read_scan(RowWork& w) {
   const std::string skip = upper(trim(w.r.cell(col_skip)));
   if (skip != "" && skip != "S") return w.refuse(col_skip, "Skip is S (left out of the scan) or empty (scanned)");
   return w.put(ChannelKey::scan, skip == "S" ? "Del" : "Add", col_skip);
@@ -401,20 +435,26 @@ bool read_name(RowWork& w) {
   if (name.empty()) return true;
   const size_t width = static_cast<size_t>(name_length(w.d.model_type));
   if (width == 0) {
-    w.warn("Name \"" + printable(excerpt(name)) + "\" left out: this model has no channel names");
+    w.st.losses.add("name", "names", " left out: this model has no channel names",
+                    w.row_text() + ", \"" + printable(excerpt(name)) + "\"");
     return true;
   }
+  const std::string given = name;
   if (name.size() > width) {
     // Every character goes through the screen's rule, also those cut off.
     for (size_t i = width; i < name.size(); i += width)
       if (Refusal rule = put_channel_value(w.d, w.ch, ChannelKey::name, name.substr(i, width)); !rule.empty())
         return w.refuse(col_name, rule);
-    if (name.find_first_not_of(' ') != std::string::npos)
-      w.warn("Name \"" + printable(excerpt(name)) + "\" cut to " + std::to_string(width) + " characters: \"" +
-             printable(upper(name.substr(0, width))) + "\"");
     name.resize(width);
   }
-  return w.put(ChannelKey::name, name, col_name);
+  if (!w.put(ChannelKey::name, name, col_name)) return false;
+  if (given.size() > width)
+    w.st.losses.add("name", "names", " cut to " + std::to_string(width) + " characters",
+                    w.row_text() + ", \"" + printable(excerpt(given)) + "\" is \"" + printable(upper(name)) + "\"");
+  if (upper(name) != name)
+    w.st.losses.add("name", "names", " upper-cased: the set's names are upper case",
+                    w.row_text() + ", \"" + printable(excerpt(given)) + "\"");
+  return true;
 }
 
 // What the layout has no column for stays with the channel that was at this
@@ -427,14 +467,47 @@ void keep_unlisted(const Channel& old, Channel& c, const EditData& d) {
   c.wide_scramble = static_cast<uint8_t>((c.wide_scramble & ~code_bits) | (old.wide_scramble & code_bits));
 }
 
-bool read_row(const RowReader& r, const EditData& before, EditData& d, CsvImport* how,
-              std::vector<GivenValue>& given, std::string& error) {
-  const int ch = read_location(r, d, error);
-  if (ch < 0) return false;
-  RowWork w{r, d, ch, error, how, given};
-  if (!read_frequencies(w) || !read_tones(w) || !read_mode_and_scan(w) || !read_name(w)) return false;
+// The columns the set has no place for: what a row holds in them is left
+// out, counted by kind. A TStep is lost only when the channel is on
+// another step (the radios step by their band).
+void note_unkept(RowWork& w) {
+  const RowReader& r = w.r;
+  auto held = [&](int col) { return !trim(r.cell(col)).empty(); };
+  if (held(col_tstep)) {
+    double khz = 0;
+    if (!read_number(trim(r.cell(col_tstep)), khz) || std::fabs(khz - channel_step_khz(w.d, w.ch)) > 1e-6)
+      w.st.losses.add("TStep value", "TStep values", " not kept: the radios step by their band",
+                      w.row_text() + ", " + printable(trim(r.cell(col_tstep))) + " kHz");
+  }
+  if (held(col_power)) w.st.losses.add("Power value", "Power values", " not kept: the set has no power per channel");
+  if (held(col_comment)) w.st.losses.add("Comment", "Comments", " not kept: the set has no comment per channel");
+  for (int col : {col_urcall, col_rpt1call, col_rpt2call, col_dvcode})
+    if (held(col))
+      w.st.losses.add("digital voice value", "digital voice values",
+                      " not kept (URCALL, RPT1CALL, RPT2CALL, DVCODE): the set has no digital voice");
+}
+
+// One row into its channel: every bad cell it holds is noted, and a row
+// with one leaves its channel empty.
+void read_row(const RowReader& r, const EditData& before, EditData& d, ImportState& st) {
+  const int ch = read_location(r, d, st);
+  if (ch < 0) return;
+  const size_t errors = st.errors.count(), given = st.given.size();
+  RowWork w{r, d, ch, st};
+  // The tones need the transmit frequency, the other cells a programmed channel.
+  if (read_frequencies(w)) read_tones(w);
+  if (d.channel[ch].programmed()) {
+    read_mode(w);
+    read_scan(w);
+    read_name(w);
+    note_unkept(w);
+  }
+  if (st.errors.count() != errors) {
+    clear_channel(ch, d);
+    st.given.resize(given);
+    return;
+  }
   keep_unlisted(before.channel[ch], d.channel[ch], d);
-  return true;
 }
 
 }  // namespace
@@ -448,7 +521,7 @@ bool is_chirp_csv(std::string_view csv) {
   return false;
 }
 
-std::string export_chirp_csv(const EditData& d) {
+std::string export_chirp_csv(const EditData& d, int first_location) {
   std::string out;
   for (int c = 0; c < column_count; ++c) out += std::string(c ? "," : "") + column_names[c];
   out += "\r\n";
@@ -465,8 +538,8 @@ std::string export_chirp_csv(const EditData& d) {
     const ToneCells t = tone_cells(c);
     const bool narrow = wide_narrow_shown(d) && (c.wide_scramble & 8);
     const std::string cells[column_count] = {
-        std::to_string(ch + 1), csv_cell(name_cell(d, fresh, ch)), mhz_text(rx), duplex, offset, t.tone, t.rtone,
-        t.ctone, t.dtcs, t.polarity, t.rx_dtcs, t.cross, narrow ? "NFM" : "FM", step_cell(d, c.radio_select & 1),
+        std::to_string(ch + first_location), csv_cell(name_cell(d, fresh, ch)), mhz_text(rx), duplex, offset, t.tone, t.rtone,
+        t.ctone, t.dtcs, t.polarity, t.rx_dtcs, t.cross, narrow ? "NFM" : "FM", step_cell(d, ch),
         c.scan_del ? "S" : "", "", "", "", "", "", ""};
     for (int i = 0; i < column_count; ++i) out += (i ? "," : "") + cells[i];
     out += "\r\n";
@@ -483,20 +556,38 @@ bool import_chirp_csv(std::string_view csv, EditData& out, std::string& error, C
     return false;
   EditData d = out;
   const ChannelReplace kept = start_channel_replace(d);
+  ImportState st;
+  st.first_location = how ? how->first_location : 1;
+  st.lowest = -1;
+  for (size_t i = 1; i < rows.size(); ++i) {
+    double loc = 0;
+    if (RowReader r{layout, rows[i]}; read_number(r.cell(col_location), loc) && loc == std::floor(loc) &&
+                                      std::fabs(loc) < 1e9 && (st.lowest < 0 || loc < static_cast<double>(st.lowest)))
+      st.lowest = static_cast<long long>(loc);
+  }
+  for (size_t i = 1; i < rows.size(); ++i) {
+    if (cells_past_header(rows[i], rows[0].cells.size())) {
+      st.errors.add("row " + std::to_string(rows[i].line) + ": more cells than the header has columns");
+      continue;
+    }
+    read_row(RowReader{layout, rows[i]}, out, d, st);
+  }
+  if (st.errors.count() > 0) {
+    error = st.errors.text();
+    return false;
+  }
   CsvImport noted;
   noted.check_decoded = !how || how->check_decoded;
   noted.onto = how ? how->onto : nullptr;
-  std::vector<GivenValue> given;
-  for (size_t i = 1; i < rows.size(); ++i) {
-    if (rows[i].cells.size() > rows[0].cells.size()) {
-      error = "row " + std::to_string(rows[i].line) + ": more cells than the header has columns";
-      return false;
-    }
-    if (!read_row(RowReader{layout, rows[i]}, out, d, &noted, given, error)) return false;
-  }
-  if (!finish_channel_replace(kept, given, d, &noted, error)) return false;
+  if (!finish_channel_replace(kept, st.given, d, &noted, error)) return false;
   if (how) {
-    how->warnings.insert(how->warnings.end(), noted.warnings.begin(), noted.warnings.end());
+    if (!layout.left_out.empty()) {
+      std::string names;
+      for (const std::string& n : layout.left_out) names += (names.empty() ? "" : ", ") + n;
+      how->warnings.push_back(std::string(layout.left_out.size() == 1 ? "column" : "columns") +
+                              " left out, the set has no place for them: " + names);
+    }
+    for (const std::string& line : st.losses.lines()) how->warnings.push_back(line);
     how->dropped = noted.dropped;
     how->bytes = noted.bytes;
   }

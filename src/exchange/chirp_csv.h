@@ -19,8 +19,9 @@ namespace marlo {
 bool is_chirp_csv(std::string_view csv);
 
 // One row a programmed channel, by location: Basic models the channel
-// number, Full models (group - 1) x 16 + channel.
-std::string export_chirp_csv(const EditData& d);
+// number, Full models (group - 1) x 16 + channel; first_location is the
+// Location of channel 1 (0 for the radios that count from 0).
+std::string export_chirp_csv(const EditData& d, int first_location = 1);
 
 // Replaces the channels of d with the rows of such a CSV text, every value
 // checked with the screens' rules. Option signalling, scrambler and scramble

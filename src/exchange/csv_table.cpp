@@ -56,6 +56,35 @@ bool split_csv(std::string_view text, std::vector<CsvRow>& rows, int& bad_line) 
 
 }  // namespace
 
+std::string CsvErrors::text(size_t shown) const {
+  std::string out;
+  for (size_t i = 0; i < all_.size() && i < shown; ++i) out += (i ? "\n" : "") + all_[i];
+  if (all_.size() > shown) {
+    const size_t more = all_.size() - shown;
+    out += "\n" + std::to_string(more) + " more bad cell" + (more == 1 ? "" : "s") + " not shown (" +
+           std::to_string(all_.size()) + " in all)";
+  }
+  return out;
+}
+
+void CsvLosses::add(const std::string& one, const std::string& many, const std::string& rest,
+                    const std::string& example) {
+  for (Kind& k : kinds_)
+    if (k.one == one && k.rest == rest) {
+      ++k.n;
+      return;
+    }
+  kinds_.push_back({one, many, rest, example, 1});
+}
+
+std::vector<std::string> CsvLosses::lines() const {
+  std::vector<std::string> out;
+  for (const Kind& k : kinds_)
+    out.push_back(std::to_string(k.n) + " " + (k.n == 1 ? k.one : k.many) + k.rest +
+                  (k.example.empty() ? "" : " (" + std::string(k.n == 1 ? "" : "the first: ") + k.example + ")"));
+  return out;
+}
+
 std::string csv_cell(const std::string& s) {
   bool quote = s.find_first_of(",\"\r\n") != std::string::npos || (!s.empty() && (s.front() == ' ' || s.back() == ' '));
   if (!quote) return s;
@@ -97,6 +126,12 @@ bool rows_whole(const std::vector<CsvRow>& rows, bool last_cell_ignored, std::st
     }
   }
   return true;
+}
+
+bool cells_past_header(const CsvRow& row, size_t header_cells) {
+  for (size_t i = header_cells; i < row.cells.size(); ++i)
+    if (!trim(row.cells[i]).empty()) return true;
+  return false;
 }
 
 bool rows_or_allowed(const std::vector<CsvRow>& rows, bool allow_empty, std::string& error) {

@@ -23,11 +23,43 @@ struct CsvRow {
 // line break or blanks at either end; a quote inside is doubled.
 std::string csv_cell(const std::string& s);
 
+// The refusals of one import: every bad cell, the first `shown` of them
+// said, then how many more.
+class CsvErrors {
+ public:
+  void add(std::string message) { all_.push_back(std::move(message)); }
+  size_t count() const { return all_.size(); }
+  // One line a bad cell, then "N more bad cells not shown" past the limit.
+  std::string text(size_t shown = 20) const;
+
+ private:
+  std::vector<std::string> all_;
+};
+
+// What an import takes changed or leaves out, each kind said once with a
+// count: "12 names upper-cased: ...".
+class CsvLosses {
+ public:
+  // One more value of a kind; the kind's line is "N " + one or many + rest,
+  // with example (the first one met) after it when given.
+  void add(const std::string& one, const std::string& many, const std::string& rest,
+           const std::string& example = {});
+  std::vector<std::string> lines() const;
+
+ private:
+  struct Kind {
+    std::string one, many, rest, example;
+    int n = 0;
+  };
+  std::vector<Kind> kinds_;
+};
+
 // What an import of channels is told and tells.
 struct CsvImport {
   bool allow_empty = false;           // a header without rows clears every channel
+  int first_location = 1;             // the field's layout: the Location of channel 1
   std::string dropped;                // home and priority channels unset, their channels gone
-  std::vector<std::string> warnings;  // "row 4: ..." for values taken changed
+  std::vector<std::string> warnings;  // each kind of value taken changed or left out, once, counted
   std::string bytes;                  // the data file, decoded and compared with every cell taken
   // False for a caller that compares the bytes with a file itself (an
   // export's check that its text gives the file back): no decoding then.
@@ -48,6 +80,10 @@ bool read_csv_table(std::string_view text, const char* header_example, std::vect
 // the import does not read changes nothing). False with "row N: ..." in
 // error otherwise. A cut at a row's end is a shorter list and is taken.
 bool rows_whole(const std::vector<CsvRow>& rows, bool last_cell_ignored, std::string& error);
+
+// A row holds something past the header's last column. Empty cells there
+// (a trailing comma many tools write) hold nothing and are no fault.
+bool cells_past_header(const CsvRow& row, size_t header_cells);
 
 // A header with no rows after it would clear every channel: false with the
 // reason in error unless allow_empty.

@@ -48,6 +48,26 @@ std::string extension_model(const std::string& ext) {
   return {};
 }
 
+// The extension of the data file that bytes are, when they leave no doubt:
+// an identification block as the program builds it (the type and mounting
+// digits, the radio code of radio 1's band) naming a model whose data file
+// has exactly this many bytes; "" otherwise.
+std::string certain_extension(const std::string& bytes) {
+  const int id = image_at::model_id;
+  if (static_cast<int>(bytes.size()) < id + image_at::model_id_bytes) return {};
+  MemImage image{};
+  std::copy(bytes.begin(), bytes.end(), image.begin());
+  EditData d = fresh_edit_data();
+  decode_image(image, d);
+  if (!model_defined(d) || image_used_size(d.model_type) != static_cast<int>(bytes.size())) return {};
+  const char digit = d.radio_band[0] == BAND_UHF ? '4' : d.radio_band[0] == BAND_VHF_HI ? '3' : '2';
+  const std::string code = bytes.substr(static_cast<size_t>(id) + 4, 4);
+  if (bytes[id] < '0' || bytes[id] > '2' || bytes[id + 3] < '0' || bytes[id + 3] > '3' ||
+      code != std::string("25") + digit + "M")
+    return {};
+  return model_extension(d.model_type, d.radio_band[0]);
+}
+
 }  // namespace
 
 std::string extension_for_model(std::string_view words) {
@@ -55,6 +75,13 @@ std::string extension_for_model(std::string_view words) {
     for (int band = 0; band < band_count; ++band)
       if (same_text(words, model_words(type, band))) return model_extension(type, band);
   return {};
+}
+
+bool model_for_name(std::string_view words, int& type, int& band) {
+  for (type = 0; type < model_type_count; ++type)
+    for (band = 0; band < band_count; ++band)
+      if (same_text(words, model_words(type, band))) return true;
+  return false;
 }
 
 std::vector<std::string> model_names() {
@@ -71,7 +98,17 @@ bool load_set(const std::string& path, RadioSet& set, std::string& error, const 
     if (error.rfind("larger", 0) == 0) error = "larger than a radio's 4096 bytes: not a data file";
     return false;
   }
-  const std::string ext = path == "-" ? stdin_ext : extension_of(path);
+  std::string ext = path == "-" ? stdin_ext : extension_of(path);
+  // Standard input has no name: its bytes tell the model when they are
+  // certain about it, and only then.
+  if (path == "-" && ext.empty()) {
+    ext = certain_extension(bytes);
+    if (ext.empty()) {
+      error = "the data does not tell its model for certain (" + std::to_string(bytes.size()) +
+              " bytes): give its extension with --ext (as .F14) or its model with --model";
+      return false;
+    }
+  }
   if (extension_model(ext).empty()) {
     error = (ext.empty() ? std::string("no extension") : "the extension " + ext + " is not a data file's") +
             " (data files end in .B34, .B94, .A34, .A94, .F34, .F14 and the like)";

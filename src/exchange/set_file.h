@@ -20,13 +20,16 @@ struct RadioSet {
 EditData fresh_edit_data();
 
 // Loads and decodes a data file, or standard input for "-", taken as a file
-// whose name ends in stdin_ext (".F14"). False with the reason in error (the
-// file name not included).
+// whose name ends in stdin_ext (".F14"); without stdin_ext, as the file its
+// bytes are when their identification and size leave no doubt. False with
+// the reason in error (the file name not included).
 bool load_set(const std::string& path, RadioSet& set, std::string& error, const std::string& stdin_ext = "");
 
 // The extension of the data files of a model named as info names it
 // ("Full 160ch UHF", any case); "" when no model has that name.
 std::string extension_for_model(std::string_view words);
+// The model type and radio 1's band of such a name; false when no model has it.
+bool model_for_name(std::string_view words, int& type, int& band);
 // Every such name, in the order of the model types.
 std::vector<std::string> model_names();
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -271,7 +272,7 @@ std::map<std::string, Given> table_values(const toml::table& t, const std::strin
   for (auto&& [k, v] : t) {
     const std::string key(k.str());
     if (std::find(keys.begin(), keys.end(), key) == keys.end())
-      throw Failure{line_of(v), "unknown key '" + excerpt(key) + "' in [" + name + "]"};
+      throw Failure{line_of(v), "unknown key '" + excerpt(key) + "' in [" + name + "]" + did_you_mean(key, keys)};
     if (v.is_array() && array_a) {
       std::vector<Given>& out = key == keys[0] ? *array_a : *array_b;
       for (const toml::node& el : *v.as_array()) {
@@ -622,7 +623,8 @@ bool import_set_text(std::string_view text, EditData& out, std::string& error, s
       if (std::find_if(std::begin(known), std::end(known), [&](const char* n) { return name == n; }) ==
           std::end(known))
         throw Failure{line_of(v), v.is_table() || v.is_array_of_tables()
-                                      ? "unknown table [" + excerpt(k.str()) + "]"
+                                      ? "unknown table [" + excerpt(k.str()) + "]" +
+                                            did_you_mean(k.str(), std::vector<std::string>(std::begin(known), std::end(known)))
                                       : "unknown key '" + excerpt(k.str()) + "' before the first table"};
     }
     // A text cut short (a copy that stopped half way) is never taken for a set.
@@ -861,36 +863,105 @@ bool import_set_text(std::string_view text, EditData& out, std::string& error, s
   return true;
 }
 
-std::vector<SetDifference> set_difference_list(const EditData& a, const EditData& b) {
-  const std::vector<SetEntry> ea = set_entries(a), eb = set_entries(b);
-  std::unordered_map<std::string, const SetEntry*> in_b;
-  for (const SetEntry& e : eb) in_b[e.label] = &e;
-  std::vector<SetDifference> out;
-  std::unordered_map<std::string, bool> seen;
-  for (const SetEntry& e : ea) {
-    seen[e.label] = true;
-    auto it = in_b.find(e.label);
-    if (it == in_b.end() && e.key == "channel") {
-      out.push_back({e.label, "programmed", std::nullopt});
+namespace {
+
+// Where an entry stands in the text form, the same for both sets of a
+// comparison: the plain tables by their place, then the groups and the
+// channels by their number, so that a channel one set lacks still comes
+// between its neighbours.
+struct EntryPlace {
+  int part = 0;      // 0 plain tables, 1 groups, 2 channels
+  double at = 0;     // place in the plain tables, or the group's or channel's number
+  int within = 0;    // place among the entries of its group or channel
+  bool operator<(const EntryPlace& o) const {
+    return part != o.part ? part < o.part : at != o.at ? at < o.at : within < o.within;
+  }
+};
+
+// The places of a set's entries. `first`, for the second set, gives the
+// plain entries the first set has their place there; one the first set
+// lacks follows the entry before it.
+std::vector<EntryPlace> entry_places(const std::vector<SetEntry>& e, const EditData& d,
+                                     const std::unordered_map<std::string, double>* first) {
+  std::vector<EntryPlace> out;
+  double plain = -1;
+  int number = -1, within = 0;
+  for (size_t i = 0; i < e.size(); ++i) {
+    const SetEntry& x = e[i];
+    if (x.table == "group" || x.table == "channel") {
+      if (x.key == x.table) {
+        number = x.table == "group" ? std::atoi(x.value.c_str()) : read_channel_ref(x.value, d, nullptr);
+        within = 0;
+      }
+      out.push_back({x.table == "group" ? 1 : 2, static_cast<double>(number), within++});
       continue;
     }
-    if (e.key == "channel" || e.key == "group") continue;
-    if (it == in_b.end()) {
-      if (!e.value.empty()) out.push_back({e.label, e.value, std::nullopt});
-    } else if (it->second->value != e.value) {
-      out.push_back({e.label, e.value, it->second->value});
-    }
-  }
-  for (const SetEntry& e : eb) {
-    if (seen.count(e.label)) continue;
-    if (e.key == "channel") out.push_back({e.label, std::nullopt, "programmed"});
-    else if (e.key != "group") out.push_back({e.label, std::nullopt, e.value});
+    if (!first) plain = static_cast<double>(i);
+    else if (auto it = first->find(x.label); it != first->end()) plain = it->second;
+    else plain += 1e-3;
+    out.push_back({0, plain, 0});
   }
   return out;
 }
 
+}  // namespace
+
+std::vector<SetDifference> set_difference_list(const EditData& a, const EditData& b) {
+  const std::vector<SetEntry> ea = set_entries(a), eb = set_entries(b);
+  const std::vector<EntryPlace> pa = entry_places(ea, a, nullptr);
+  std::unordered_map<std::string, double> plain_a;
+  for (size_t i = 0; i < ea.size(); ++i)
+    if (pa[i].part == 0) plain_a[ea[i].label] = pa[i].at;
+  const std::vector<EntryPlace> pb = entry_places(eb, b, &plain_a);
+  std::unordered_map<std::string, size_t> in_a, in_b;
+  for (size_t i = 0; i < ea.size(); ++i) in_a[ea[i].label] = i;
+  for (size_t i = 0; i < eb.size(); ++i) in_b[eb[i].label] = i;
+  // The channels each set has and the other lacks: their values are "no channel" there.
+  std::vector<std::pair<EntryPlace, SetDifference>> out;
+  std::string lacking_a, lacking_b;  // the label of the channel being listed, one side lacking it
+  auto one_side = [&](const SetEntry& e, const EntryPlace& place, bool in_first) {
+    std::string& lacking = in_first ? lacking_b : lacking_a;
+    if (e.key == "group") {
+      lacking = e.label;
+      return;
+    }
+    SetDifference d{e.label, std::nullopt, std::nullopt};
+    (in_first ? d.a : d.b) = e.key == "channel" ? std::string("programmed") : e.value;
+    if (e.key == "channel") {
+      d.whole_channel = true;
+      lacking = e.label;
+    } else {
+      // An empty value beside an entry the other set lacks is no difference.
+      if (e.value.empty()) return;
+      if (!lacking.empty() && e.label.rfind(lacking + " ", 0) == 0)
+        d.absent = e.table == "group" ? "(no group)" : "(no channel)";
+    }
+    out.push_back({place, d});
+  };
+  for (size_t i = 0; i < ea.size(); ++i) {
+    const SetEntry& e = ea[i];
+    auto it = in_b.find(e.label);
+    if (it == in_b.end()) {
+      one_side(e, pa[i], true);
+      continue;
+    }
+    if (e.key == "channel" || e.key == "group") continue;
+    if (eb[it->second].value != e.value) out.push_back({pa[i], {e.label, e.value, eb[it->second].value}});
+  }
+  for (size_t i = 0; i < eb.size(); ++i)
+    if (!in_a.count(eb[i].label)) one_side(eb[i], pb[i], false);
+  std::stable_sort(out.begin(), out.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  std::vector<SetDifference> list;
+  for (auto& [place, d] : out) list.push_back(std::move(d));
+  return list;
+}
+
 std::string difference_line(const SetDifference& d) {
-  auto shown = [](const std::optional<std::string>& v) { return v && !v->empty() ? *v : std::string("(none)"); };
+  auto shown = [&](const std::optional<std::string>& v) {
+    if (d.whole_channel) return std::string(v ? "programmed" : "not programmed");
+    if (!v) return d.absent;
+    return v->empty() ? std::string("(none)") : *v;
+  };
   return d.label + ": " + shown(d.a) + " -> " + shown(d.b);
 }
 

@@ -45,12 +45,20 @@ bool import_set_text(std::string_view text, EditData& d, std::string& error, std
 struct SetDifference {
   std::string label;
   std::optional<std::string> a, b;
+  bool whole_channel = false;  // a channel programmed on one side only
+  // The words for a side that lacks the entry: "(no channel)" for a value
+  // of such a channel, "(no group)" for a group without channels there.
+  std::string absent = "(not in the set)";
 };
 
-// The differences between two sets in the order of the text form.
+// The differences between two sets in the order of the text form (a
+// channel one set lacks between its neighbours); diff B A lists the same
+// fields as diff A B, each side swapped. A value one set has empty where the
+// other lacks the entry is no difference.
 std::vector<SetDifference> set_difference_list(const EditData& a, const EditData& b);
 
-// "label: a -> b", "(none)" for a value one side lacks or has empty.
+// "label: a -> b": "programmed" / "not programmed" for a whole channel,
+// absent for an entry the side lacks, "(none)" for an empty value.
 std::string difference_line(const SetDifference& d);
 
 // The differences between two sets, one difference_line each.

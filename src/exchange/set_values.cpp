@@ -2,6 +2,7 @@
 // taking them back.
 #include "exchange/set_values.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -305,6 +306,40 @@ std::string step_text(int step_code) {
     case 10: return "5";
     default: return {};
   }
+}
+
+size_t edit_distance(std::string_view a, std::string_view b) {
+  auto low = [](char c) { return std::tolower(static_cast<unsigned char>(c)); };
+  std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+  for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (size_t i = 1; i <= a.size(); ++i)
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const size_t change = low(a[i - 1]) == low(b[j - 1]) ? 0 : 1;
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + change});
+      if (i > 1 && j > 1 && low(a[i - 1]) == low(b[j - 2]) && low(a[i - 2]) == low(b[j - 1]))
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  return d[a.size()][b.size()];
+}
+
+std::string nearest_name(std::string_view word, const std::vector<std::string>& names) {
+  std::string best;
+  size_t best_distance = 3;  // within two edits
+  for (const std::string& name : names) {
+    const size_t n = edit_distance(word, name);
+    // A short name is near too many words at two edits ("hello", "help").
+    if (name.size() <= 4 && n > 1) continue;
+    // A word of a letter or two is near too many names to say which was meant.
+    if (word == name || n >= best_distance || n >= std::max<size_t>(word.size(), 1) || name.size() <= n) continue;
+    best = name, best_distance = n;
+  }
+  return best;
+}
+
+std::string did_you_mean(std::string_view word, const std::vector<std::string>& names) {
+  const std::string near = nearest_name(word, names);
+  return near.empty() ? std::string() : "; did you mean '" + near + "'?";
 }
 
 }  // namespace marlo

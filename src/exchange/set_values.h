@@ -5,6 +5,7 @@
 #include <string>
 #include <initializer_list>
 #include <string_view>
+#include <vector>
 
 #include "radio/radio.h"
 
@@ -57,6 +58,16 @@ std::string upper(std::string s);
 bool same_text(std::string_view a, std::string_view b);
 // A whole decimal number (nothing else in the text); false when it is not one.
 bool read_number(std::string_view text, double& v);
+// Edits (a letter put in, left out, changed, or two neighbours swapped)
+// that turn a into b, ignoring case.
+size_t edit_distance(std::string_view a, std::string_view b);
+// The name of names nearest to word within two edits (one for a name of
+// four letters or fewer), case aside (word itself excepted; a word is never
+// near a name by as many edits as it has letters); "" when none is that
+// near. The first of equally near ones.
+std::string nearest_name(std::string_view word, const std::vector<std::string>& names);
+// "; did you mean 'receive'?" for a near name, else "".
+std::string did_you_mean(std::string_view word, const std::vector<std::string>& names);
 // "Yes"/"No", "Add"/"Del" ... : the index of the matching text, -1 when none.
 int read_choice(std::string_view text, std::initializer_list<const char*> choices);
 

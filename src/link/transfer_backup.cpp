@@ -9,6 +9,13 @@
 
 namespace marlo {
 
+std::string device_file_name(const std::string& device) {
+  std::string name = device.starts_with("/dev/") ? device.substr(5) : device;
+  for (char& c : name)
+    if (c == '/') c = '_';
+  return name;
+}
+
 std::string keep_transfer_backup(SerialLine& line, const std::string& dir, const char* what, const uint8_t* image,
                                  int bytes, std::string* kept) {
   if (kept) kept->clear();
@@ -23,7 +30,9 @@ std::string keep_transfer_backup(SerialLine& line, const std::string& dir, const
   std::string ext = model_extension(named.model_type, named.radio_band[0]);
   if (ext.empty()) ext = ".BIN";
   std::string why;
-  std::string path = save_backup(dir, what, ext, image, static_cast<size_t>(bytes), &why);
+  const std::string port = device_file_name(line.device);
+  std::string path = save_backup(dir, port.empty() ? std::string(what) : std::string(what) + "-" + port, ext, image,
+                                 static_cast<size_t>(bytes), &why);
   if (line.trace) line.trace->note(path.empty() ? "backup not written: " + why : "backup " + path);
   if (kept) *kept = path;
   return path.empty() ? why : std::string();

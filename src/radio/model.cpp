@@ -260,4 +260,15 @@ void apply_model_choice(const ModelChoice& c, EditData& d) {
   }
 }
 
+void new_set(const ModelChoice& c, EditData& d) {
+  load_radio_defaults(d);
+  // File New, then the Model menu's change that clears the data.
+  reset_band_defaults(d);
+  reset_settings(d);
+  reset_channels(d);
+  for (int r = 0; r < radio_max; ++r) apply_band_defaults(c.radio_band[r], r, d);
+  apply_model_choice(c, d);
+  set_field(d.file_name, std::string("MARLO") + model_extension(d.model_type, d.radio_band[0]));
+}
+
 }  // namespace marlo

@@ -287,6 +287,11 @@ bool model_change_keeps_data(const ModelChoice& next, const EditData& d = edit);
 // new model lacks (Intercom on a single head, Alphanumeric on a model
 // without channel names). Empty channels take the new bands.
 void apply_model_choice(const ModelChoice& c, EditData& d = edit);
+// The set a user has after start-up, File New and the Model menu choosing c
+// (its clearing path): the defaults, every radio with its band's step and
+// IF, the model of c, no channel, and the file name MARLO with the model's
+// extension.
+void new_set(const ModelChoice& c, EditData& d);
 
 // ---- revert lists (scan information) -----------------------------------
 // Revert code of each list entry; columns beyond a list's length hold 0.

@@ -60,7 +60,7 @@ TEST_F(Chirp, GoldenFilesImportToTheirSetsFieldByField) {
     const std::string text = read_text(data_dir + g.toml);
     const std::string expected = made(text, "EXPECTED"), onto = made(without_channels(text), "ONTO");
     ASSERT_FALSE(expected.empty() || onto.empty());
-    Ran im = run_marlo({"import-csv", data_dir + g.csv, onto});
+    Ran im = run_marlo({"import-csv", data_dir + g.csv, onto, "-o", onto});
     EXPECT_EQ(im.status, 0) << g.csv << ": " << im.err;
     EXPECT_EQ(im.err, "");
     Ran diff = run_marlo({"diff", onto, expected});
@@ -79,6 +79,8 @@ TEST_F(Chirp, ExportGivesTheGoldenFilesByteForByte) {
     EXPECT_EQ(ex.status, 0) << ex.err;
     EXPECT_EQ(ex.err, "");
     EXPECT_EQ(ex.out, read_text(data_dir + g.csv)) << g.csv;
+    // The layout's name in any case.
+    EXPECT_EQ(run_marlo({"export-csv", expected, "--format", "CHIRP"}).out, ex.out) << g.csv;
     fs::remove(expected);
   }
 }
@@ -95,7 +97,7 @@ TEST_F(Chirp, RandomSetsOfEveryModelComeBackByteForByte) {
       put(name, bytes);
       Ran ex = run_marlo({"export-csv", name, "--format", "chirp", "-o", p("r.csv")});
       ASSERT_EQ(ex.status, 0) << "type " << type << " seed " << seed << ": " << ex.err;
-      Ran im = run_marlo({"import-csv", p("r.csv"), name});
+      Ran im = run_marlo({"import-csv", p("r.csv"), name, "-o", name});
       ASSERT_EQ(im.status, 0) << im.err;
       EXPECT_EQ(first_difference(read_text(name), bytes), "") << "type " << type << " seed " << seed;
       EXPECT_EQ(run_marlo({"export-csv", name, "--format", "chirp"}).out, read_text(p("r.csv")));
@@ -157,7 +159,7 @@ TEST_F(Chirp, RowsTheSetCannotHoldAreRefusedWithRowAndColumn) {
   const std::string basic_bytes = read_text(basic), plain_bytes = read_text(plain);
   for (const Case& c : cases) {
     put(p("bad.csv"), header + c.rows);
-    Ran r = run_marlo({"import-csv", p("bad.csv"), c.plain ? plain : basic});
+    Ran r = run_marlo({"import-csv", p("bad.csv"), c.plain ? plain : basic, "-o", c.plain ? plain : basic});
     EXPECT_EQ(r.status, 2) << c.rows;
     EXPECT_EQ(r.err.rfind("marlo: " + p("bad.csv") + ": " + c.message, 0), 0u) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
@@ -166,14 +168,18 @@ TEST_F(Chirp, RowsTheSetCannotHoldAreRefusedWithRowAndColumn) {
   }
   struct Header {
     std::string text, message;
+    bool strict = false;
   } headers[] = {
-      {"Location,Frequency,Colour\r\n1,451.025\r\n", "row 1, column 3: unknown column 'Colour'"},
+      // A column of another tool is left out; --strict refuses it.
+      {"Location,Frequency,Colour\r\n1,451.025\r\n", "column left out, the set has no place for them: 'Colour'", true},
       {"Location,Name\r\n1,A\r\n", "row 1: the header has no Frequency column"},
+      {"Location,Frequncy\r\n1,451.025\r\n", "row 1: the header has no Frequency column ('Frequncy' is near it)"},
       {"Location,Frequency,location\r\n1,451.025,1\r\n", "row 1, column 3: the column Location is given twice"},
   };
   for (const Header& h : headers) {
     put(p("bad.csv"), h.text);
-    Ran r = run_marlo({"import-csv", p("bad.csv"), basic});
+    Ran r = h.strict ? run_marlo({"import-csv", p("bad.csv"), basic, "-o", basic, "--strict"})
+                     : run_marlo({"import-csv", p("bad.csv"), basic, "-o", basic});
     EXPECT_EQ(r.status, 2) << h.text;
     EXPECT_EQ(r.err.rfind("marlo: " + p("bad.csv") + ": " + h.message, 0), 0u) << r.err;
   }
@@ -190,10 +196,14 @@ TEST_F(Chirp, FilesFromOtherProgramsAreTaken) {
       "skip,comment,urcall,rpt1call,rpt2call\n"
       "1,Mountain top repeater,451.025000,+,5.000000,DTCS,88.5,88.5,23,NR,FM,12.50,,hilltop,,,\n"
       "2,talk around,456.025,,,Cross,88.5,88.5,65,RR,,12.50,S,,,,\n");
-  Ran r = run_marlo({"import-csv", p("old.csv"), full});
+  Ran r = run_marlo({"import-csv", p("old.csv"), full, "-o", full});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err, "marlo: " + p("old.csv") + ": warning: row 2: Name \"Mountain top repeater\" cut to 12 characters: "
-                   "\"MOUNTAIN TOP\"\n");
+  // Each kind of loss once, counted.
+  EXPECT_EQ(r.err, "marlo: " + p("old.csv") + ": warning: 1 name cut to 12 characters (row 2, \"Mountain top repeater\" "
+                   "is \"MOUNTAIN TOP\")\n"
+                   "marlo: " + p("old.csv") + ": warning: 2 names upper-cased: the set's names are upper case (the first: "
+                   "row 2, \"Mountain top repeater\")\n"
+                   "marlo: " + p("old.csv") + ": warning: 1 Comment not kept: the set has no comment per channel\n");
   Ran csv = run_marlo({"export-csv", full});
   EXPECT_EQ(csv.out,
             "channel,name,receive,transmit,decode,encode,wide_narrow,scan,option_signalling,scrambler,scramble_code\r\n"
@@ -204,9 +214,140 @@ TEST_F(Chirp, FilesFromOtherProgramsAreTaken) {
   // A model without names: the name is left out, with a warning.
   const std::string plain = made("[model]\ntype = \"Basic 32ch\"\n[radio1]\nrange = \"UHF    :450 - 470\"\n", "PLAIN");
   put(p("named.csv"), header + "5,Gate,451.025000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,,,,,,,,\r\n");
-  Ran named = run_marlo({"import-csv", p("named.csv"), plain});
+  Ran named = run_marlo({"import-csv", p("named.csv"), plain, "-o", plain});
   EXPECT_EQ(named.status, 0) << named.err;
-  EXPECT_EQ(named.err, "marlo: " + p("named.csv") + ": warning: row 2: Name \"Gate\" left out: this model has no channel names\n");
+  EXPECT_EQ(named.err,
+            "marlo: " + p("named.csv") + ": warning: 1 name left out: this model has no channel names (row 2, \"Gate\")\n");
+}
+
+// Channel lists as other people's tools write them (tests/cli/data/field,
+// see the README there): extra columns, locations from 0 or from 121, power
+// and comments, many rows a set cannot hold. Each either gives its set, with
+// one warning a kind of loss, or is refused with every bad cell named and
+// the data file as it was; --strict takes no loss.
+TEST_F(Chirp, FilesOfTheFieldAreTakenOrRefusedWhole) {
+  const std::string field = data_dir + "field/";
+  const std::string uhf = made("[model]\ntype = \"Full 32ch\"\n[radio1]\nrange = \"UHF    :450 - 470 W/N\"\n", "UHF");
+  const std::string vhf = made("[model]\ntype = \"Full 160ch\"\n[radio1]\nrange = \"VHF Hi :150 - 174 W/N\"\n", "VHF");
+  ASSERT_FALSE(uhf.empty() || vhf.empty());
+  const std::string warn = ": warning: ";
+  struct Case {
+    std::string file;
+    bool on_vhf;
+    std::vector<std::string> options;
+    int status;
+    std::vector<std::string> lines;  // the start of each stderr line after "marlo: FILE: "
+    std::vector<std::string> channels;  // lines export-csv gives, in order
+  } cases[] = {
+      {"gmrs_hub.csv", false, {}, 0,
+       {"warning: 30 TStep values not kept: the radios step by their band (the first: row 2, 5.00 kHz)",
+        "warning: 30 Power values not kept: the set has no power per channel",
+        "warning: 8 names upper-cased: the set's names are upper case (the first: row 24, \"HubRpt1\")"},
+       {"1/1,\"GMRS01      \",462.56250,462.56250,,,Wide,Add,No,No,1", "1/8,\"GMRS08      \",467.56250,467.56250,,,Narrow",
+        "2/7,\"HUBRPT1     \",462.55000,467.55000,,SX 103.5,Wide"}},
+      {"gmrs_hub.csv", false, {"--strict"}, 2,
+       {"30 TStep values not kept", "30 Power values not kept", "8 names upper-cased"}, {}},
+      {"murs_location0.csv", true, {}, 2,
+       {"row 2, column Location (1): \"0\": a location of this model is a number from 1 to 160 ((group - 1) x 16 + "
+        "channel); the file's locations start at 0: --first-location 0 takes location 0 for channel 1"},
+       {}},
+      {"murs_location0.csv", true, {"--first-location", "0"}, 0,
+       {"warning: columns left out, the set has no place for them: 'Bank', 'Bank Index'",
+        "warning: 7 Power values not kept", "warning: 4 names upper-cased", "warning: 2 Comments not kept",
+        "warning: 1 TStep value not kept: the radios step by their band (row 7, 12.50 kHz)"},
+       {"1/1,\"MURS 1      \",151.82000,151.82000,,,Narrow", "1/4,\"BLUE DOT    \",154.57000",
+        "1/6,\"PARK OPS    \",151.62500,151.62500,SX 127.3,SX 127.3,Narrow",
+        // On the 6.25 kHz step, as its TStep says.
+        "1/7,\"GATE        \",151.61250,151.61250,NSX 131N,NSX 131N,Narrow"}},
+      {"murs_location0.csv", true, {"--first-location", "0", "--strict"}, 2,
+       {"columns left out, the set has no place for them: 'Bank', 'Bank Index' (--strict takes no value changed or left out)",
+        "7 Power values not kept", "4 names upper-cased", "2 Comments not kept", "1 TStep value not kept"},
+       {}},
+      {"noaa_from_121.csv", true, {"--first-location", "121"}, 0,
+       {"warning: 7 Power values not kept"},
+       {"1/1,\"NOAA01      \",162.40000,,,,Wide,Add", "1/7,\"NOAA07      \",162.55000,,,,Wide,Add"}},
+      // Rows with an empty cell past the header, as a tool that ends each row with a comma writes them.
+      {"marine_trailing.csv", true, {}, 0,
+       {"warning: 8 TStep values not kept: the radios step by their band (the first: row 2, 25.00 kHz)"},
+       {"1/1,\"SEA 01      \",160.65000,156.05000,,,Wide,Add", "1/8,\"SEA 68      \",156.42500,156.42500"}},
+      // A plan of the amateur bands onto a UHF set: every refused row at once.
+      {"ham_onto_uhf.csv", false, {}, 2,
+       {"row 2, column Frequency (3): \"146.7\": outside the range of every radio of the set (radio 1, UHF    :450 - 470 W/N)",
+        "row 3, column Frequency (3): \"146.1\"", "row 4, column Frequency (3): \"146.7\"",
+        "row 5, column Frequency (3): \"446\"", "row 6, column Frequency (3): \"446.5\"",
+        "row 7, column Frequency (3): \"443.45\"", "row 11, column Frequency (3): \"128.25\"",
+        "row 12, column Frequency (3): \"135.675\"", "row 13, column Frequency (3): \"445.825\""},
+       {}},
+  };
+  for (const Case& c : cases) {
+    const std::string set = c.on_vhf ? vhf : uhf, before = read_text(set);
+    std::vector<std::string> args = {"import-csv", field + c.file, set, "-o", p("OUT" + set.substr(set.size() - 4))};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    fs::remove(args[4]);
+    Ran r = run_marlo(args);
+    const std::string what = c.file + (c.options.empty() ? "" : " " + c.options[0]);
+    EXPECT_EQ(r.status, c.status) << what << ": " << r.err;
+    const std::vector<std::string> got = lines_of(r.err);
+    ASSERT_EQ(got.size(), c.lines.size()) << what << ": " << r.err;
+    for (size_t i = 0; i < got.size(); ++i)
+      EXPECT_EQ(got[i].rfind("marlo: " + field + c.file + ": " + c.lines[i], 0), 0u) << what << ": " << got[i];
+    EXPECT_EQ(read_text(set), before) << what;
+    EXPECT_EQ(fs::exists(args[4]), c.status == 0) << what;
+    if (c.status != 0) continue;
+    const std::string csv = run_marlo({"export-csv", args[4]}).out;
+    size_t at = 0;
+    for (const std::string& line : c.channels) {
+      const size_t found = csv.find("\n" + line, at);
+      EXPECT_NE(found, std::string::npos) << what << ": " << line << " in\n" << csv;
+      if (found != std::string::npos) at = found + 1;
+    }
+  }
+}
+
+// A plan for a radio that counts from 0 and back: every channel where it was.
+TEST_F(Chirp, LocationsFromZeroBothWays) {
+  const std::string full = made(read_text(data_dir + "chirp_full.toml"), "FULL");
+  const Ran ex = run_marlo({"export-csv", full, "--format", "chirp", "--first-location", "0", "-o", p("zero.csv")});
+  ASSERT_EQ(ex.status, 0) << ex.err;
+  const std::vector<std::string> rows = lines_of(read_text(p("zero.csv")));
+  ASSERT_GT(rows.size(), 2u);
+  EXPECT_EQ(rows[1].rfind("0,DISPATCH,", 0), 0u) << rows[1];
+  EXPECT_EQ(rows.back().rfind("159,LAST,", 0), 0u) << rows.back();
+  const std::string before = read_text(full);
+  const Ran refused = run_marlo({"import-csv", p("zero.csv"), full, "-o", p("BACK.F14")});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("--first-location 0 takes location 0 for channel 1"), std::string::npos) << refused.err;
+  const Ran back = run_marlo({"import-csv", p("zero.csv"), full, "-o", p("BACK.F14"), "--first-location", "0"});
+  EXPECT_EQ(back.status, 0) << back.err;
+  EXPECT_EQ(first_difference(read_text(p("BACK.F14")), before), "");
+  EXPECT_EQ(run_marlo({"import-csv", p("zero.csv"), full, "-o", p("BACK.F14"), "--first-location", "-1"}).status, 2);
+}
+
+// Past twenty bad cells the rest are counted, and still nothing is written.
+TEST_F(Chirp, ManyBadRowsAreCountedPastTheLimit) {
+  const std::string uhf = made("[model]\ntype = \"Full 160ch\"\n[radio1]\nrange = \"UHF    :450 - 470\"\n", "MANY");
+  std::string csv = header;
+  for (int loc = 1; loc <= 30; ++loc)
+    csv += std::to_string(loc) + ",,146.520000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,,,,,,\r\n";
+  // A row with two bad cells gives two lines.
+  csv += "31,,451.025000,,0.000000,Tone,300.0,88.5,023,NN,023,Tone->Tone,AM,12.50,P,,,,,,\r\n";
+  put(p("many.csv"), csv);
+  const std::string before = read_text(uhf);
+  Ran r = run_marlo({"import-csv", p("many.csv"), uhf, "-o", uhf});
+  EXPECT_EQ(r.status, 2);
+  const std::vector<std::string> got = lines_of(r.err);
+  ASSERT_EQ(got.size(), 21u) << r.err;
+  EXPECT_EQ(got[0], "marlo: " + p("many.csv") + ": row 2, column Frequency (3): \"146.520000\": outside the range of every "
+                    "radio of the set (radio 1, UHF    :450 - 470)");
+  EXPECT_EQ(got[20], "marlo: " + p("many.csv") + ": 13 more bad cells not shown (33 in all)");
+  EXPECT_EQ(read_text(uhf), before);
+  // The bad row alone: each of its bad cells.
+  put(p("one.csv"), header + csv.substr(csv.rfind("31,")));
+  const std::vector<std::string> one = lines_of(run_marlo({"import-csv", p("one.csv"), uhf, "-o", uhf}).err);
+  ASSERT_EQ(one.size(), 3u);
+  EXPECT_NE(one[0].find("column rToneFreq (7): \"300.0\""), std::string::npos) << one[0];
+  EXPECT_NE(one[1].find("column Mode (13): \"AM\""), std::string::npos) << one[1];
+  EXPECT_NE(one[2].find("column Skip (15): \"P\""), std::string::npos) << one[2];
 }
 
 // The layout has no option signalling or scrambler: a channel keeps them
@@ -219,7 +360,7 @@ TEST_F(Chirp, OptionSignallingAndScramblerStayWithTheSet) {
       "SCR");
   put(p("plan.csv"), header + "1,FIRST,451.025000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,,,,,,,,\r\n"
                               "2,SECOND,452.025000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,,,,,,,,\r\n");
-  ASSERT_EQ(run_marlo({"import-csv", p("plan.csv"), set}).status, 0);
+  ASSERT_EQ(run_marlo({"import-csv", p("plan.csv"), set, "-o", set}).status, 0);
   const std::string csv = run_marlo({"export-csv", set}).out;
   EXPECT_NE(csv.find("1/1,\"FIRST       \",451.02500,451.02500,,,Add,Yes,Yes,5\r\n"), std::string::npos) << csv;
   EXPECT_NE(csv.find("1/2,\"SECOND      \",452.02500,452.02500,,,Add,No,No,1\r\n"), std::string::npos) << csv;
@@ -231,14 +372,14 @@ TEST_F(Chirp, AHeaderWithoutRowsClearsTheChannelsOnlyWhenAllowed) {
   const std::string before = read_text(full);
   for (const std::string& text : {header, std::string("\xEF\xBB\xBF" "Channel,Receive\n")}) {
     put(p("empty.csv"), text);
-    Ran r = run_marlo({"import-csv", p("empty.csv"), full});
+    Ran r = run_marlo({"import-csv", p("empty.csv"), full, "-o", full});
     EXPECT_EQ(r.status, 2) << text;
     EXPECT_NE(r.err.find(": row 2: no channel rows after the header; importing it would clear every channel "
                          "(--allow-empty does that)"),
               std::string::npos)
         << r.err;
     EXPECT_EQ(read_text(full), before);
-    Ran allowed = run_marlo({"import-csv", p("empty.csv"), full, "--allow-empty"});
+    Ran allowed = run_marlo({"import-csv", p("empty.csv"), full, "-o", full, "--allow-empty"});
     EXPECT_EQ(allowed.status, 0) << allowed.err;
     EXPECT_NE(run_marlo({"info", full}).out.find("160, 0 programmed"), std::string::npos);
     put(full, before);

@@ -111,7 +111,7 @@ TEST_F(Cli, BadDataFilesAreRefusedByEveryCommand) {
     for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
              {"info", c.file}, {"diff", c.file, p("SET.F14")}, {"export", c.file}, {"export-csv", c.file},
              {"write", c.file, "--port", "/dev/null"}, {"verify", c.file, "--port", "/dev/null"},
-             {"import-csv", p("x.csv"), c.file}, {"report", c.file}}) {
+             {"import-csv", p("x.csv"), c.file, "-o", c.file}, {"report", c.file}}) {
       if (args[0] == "import-csv") put(p("x.csv"), "channel,receive\r\n1/1,451.0\r\n");
       Ran r = run_marlo(args);
       EXPECT_EQ(r.status, 2) << args[0] << " " << c.file;
@@ -138,6 +138,9 @@ TEST_F(Cli, ImportNamesTheLineAndTheRuleOfTheFirstBadValue) {
       {"KEY1 = \"Home Channel\"", "KEY1 = \"Intercom\"", "line 6: key 3 \"Intercom\": Intercom needs a Dual Control Head"},
       {"name = \"DISPATCH\"", "name = \"DISPATCH CENTRE\"", "line 11: group 1 channel 1 name \"DISPATCH CENTRE\": a name has at most 12"},
       {"[keys]", "[keys]\nKEY9 = \"Scan\"", "line 6: unknown key 'KEY9' in [keys]"},
+      // A misspelt key or table is named with the one it is near.
+      {"receive = \"460.0\"", "recieve = \"460.0\"", "line 18: unknown key 'recieve' in [[channel]]; did you mean 'receive'?"},
+      {"[scan]", "[sacn]", "line 20: unknown table [sacn]; did you mean 'scan'?"},
       {"[model]", "[model", "line 1: "},
       // A non-ASCII space where TOML allows blanks: refused before the reader.
       {"[keys]", "[keys]\n\xE2\x80\x83KEY2 = \"Scan\"", "line 6: only plain ASCII text is taken outside the quoted values (a byte 0xE2)"},
@@ -288,26 +291,41 @@ TEST_F(Cli, ImportCsvRefusesTheWholeFileAtTheFirstBadCell) {
   };
   for (const Case& c : cases) {
     put(p("bad.csv"), c.csv);
-    Ran r = run_marlo({"import-csv", p("bad.csv"), p("SET.F14")});
+    Ran r = run_marlo({"import-csv", p("bad.csv"), p("SET.F14"), "-o", p("SET.F14")});
     EXPECT_EQ(r.status, 2) << c.csv;
     EXPECT_EQ(r.err.rfind("marlo: " + p("bad.csv") + ": " + c.message, 0), 0u) << r.err;
     EXPECT_EQ(slurp(p("SET.F14")), before);
   }
   // A spreadsheet's own order of columns, quotes and all.
   put(p("ok.csv"), "receive,channel,name\n\"452,5\",1/1,X\n453.0,\"1/2\",\"A \"\"B\"\"\"\n");
-  Ran bad_number = run_marlo({"import-csv", p("ok.csv"), p("SET.F14")});
+  Ran bad_number = run_marlo({"import-csv", p("ok.csv"), p("SET.F14"), "-o", p("SET.F14")});
   EXPECT_EQ(bad_number.status, 2);
   EXPECT_NE(bad_number.err.find("row 2, column receive (1): \"452,5\": not a frequency in MHz"), std::string::npos);
   put(p("ok.csv"), "receive,channel,name\n452.5,1/1,X\n453.0,\"1/2\",\"A \"\"B\"\"\"\n");
-  Ran ok = run_marlo({"import-csv", p("ok.csv"), p("SET.F14")});
+  Ran ok = run_marlo({"import-csv", p("ok.csv"), p("SET.F14"), "-o", p("SET.F14")});
   EXPECT_EQ(ok.status, 0) << ok.err;
   Ran csv = run_marlo({"export-csv", p("SET.F14")});
   EXPECT_NE(csv.out.find("1/2,\"A \"\"B\"\"       \",453.00000"), std::string::npos) << csv.out;
   // A group that was empty and gets a channel is Add, as on the channel screen.
   put(p("g.csv"), "channel,receive\r\n1/1,451.0\r\n3/5,452.0\r\n");
-  ASSERT_EQ(run_marlo({"import-csv", p("g.csv"), p("SET.F14")}).status, 0);
+  ASSERT_EQ(run_marlo({"import-csv", p("g.csv"), p("SET.F14"), "-o", p("SET.F14")}).status, 0);
   Ran text = run_marlo({"export", p("SET.F14")});
   EXPECT_NE(text.out.find("[[group]]\ngroup = \"3\"\nscan = \"Add\"\n"), std::string::npos) << text.out;
+}
+
+// The home channel of the set is not in the CSV: said after the write, and
+// under --strict a loss like any other (nothing written).
+TEST_F(Cli, ImportCsvSaysAReferenceItUnsetsAndStrictRefusesIt) {
+  put(p("one.csv"), "channel,receive\r\n1/1,451.0\r\n");
+  const std::string before = slurp(p("SET.F14"));
+  const Ran strict = run_marlo({"import-csv", p("one.csv"), p("SET.F14"), "-o", p("SET.F14"), "--strict"});
+  EXPECT_EQ(strict.status, 2);
+  EXPECT_EQ(strict.err, "marlo: " + p("one.csv") + ": would unset, their channels gone: home channel 1/2 (--strict "
+                        "takes no value changed or left out)\n");
+  EXPECT_EQ(slurp(p("SET.F14")), before);
+  const Ran taken = run_marlo({"import-csv", p("one.csv"), p("SET.F14"), "-o", p("NEW.F14")});
+  EXPECT_EQ(taken.status, 0);
+  EXPECT_EQ(taken.err, "marlo: " + p("NEW.F14") + ": no longer set, their channels are gone: home channel 1/2\n");
 }
 
 // Random sets of every model type, made by the screens' rules: the text form
@@ -328,7 +346,7 @@ TEST_F(Cli, ExportThenImportGivesTheSameDataFile) {
                                                           << run_marlo({"diff", name, back}).out;
       Ran csv = run_marlo({"export-csv", name, "-o", p("r.csv")});
       ASSERT_EQ(csv.status, 0) << csv.err;
-      Ran onto = run_marlo({"import-csv", p("r.csv"), name});
+      Ran onto = run_marlo({"import-csv", p("r.csv"), name, "-o", name});
       ASSERT_EQ(onto.status, 0) << onto.err;
       EXPECT_EQ(first_difference(slurp(name), bytes), "") << "type " << type << " seed " << seed;
       fs::remove(back);
@@ -493,6 +511,33 @@ TEST_F(Cli, ReportIsFilePrintsReportOfTheLoadedFile) {
             std::string::npos);
 }
 
+// report --utf8: the same report as text for people, the default still the
+// printer's bytes: UTF-8, LF line ends, a page break an empty line, the
+// screen's characters for the code page's (a message with a frame and an
+// accent), no control byte but the line ends.
+TEST_F(Cli, ReportAsUtf8ForPeople) {
+  std::string text = sample_text;
+  text.replace(text.find("[message]"), 9, "[message]\ntext = \"\u00C9T\u00C9 \u2591\u2551\"");
+  put(p("msg.toml"), text);
+  ASSERT_EQ(run_marlo({"import", p("msg.toml"), "-o", p("MSG")}).status, 0);
+  const Ran printer = run_marlo({"report", p("MSG.F14")}), people = run_marlo({"report", "--utf8", p("MSG.F14")});
+  ASSERT_EQ(people.status, 0) << people.err;
+  const std::string& u = people.out;
+  EXPECT_EQ(u.find('\r'), std::string::npos);
+  EXPECT_EQ(u.find('\f'), std::string::npos);
+  for (char c : u) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << static_cast<int>(c);
+  // One line for each of the printer's, each page break one line more.
+  const auto count = [](const std::string& s, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = 0; (at = s.find(what, at)) != std::string::npos; at += what.size()) ++n;
+    return n;
+  };
+  EXPECT_EQ(count(u, "\n"), count(printer.out, "\n\r") + count(printer.out, "\f"));
+  EXPECT_NE(u.find("\u00C9T\u00C9 \u2591\u2551"), std::string::npos) << u;
+  EXPECT_NE(printer.out.find("\x90T\x90 \xB0\xBA"), std::string::npos);
+  EXPECT_NE(u.find("DISPATCH"), std::string::npos);
+}
+
 TEST(CliCommandLine, EverySubcommandHasHelpAndTheAccessCodeStillWorks) {
   for (const char* cmd : {"info", "diff", "export", "import", "export-csv", "import-csv", "read", "write", "verify",
                           "ports", "report"}) {
@@ -547,11 +592,14 @@ TEST_F(Cli, ReadAndWriteKeepEveryImageInTheBackupFolder) {
   std::vector<std::string> kept;
   for (const auto& e : fs::directory_iterator(p("state/marlo/backups"))) kept.push_back(e.path().string());
   ASSERT_EQ(kept.size(), 2u);
-  // Named by the time each began, so the write may sort first or second.
-  std::sort(kept.begin(), kept.end(), [](const std::string& a, const std::string& b) {
-    return a.ends_with("-read.F14") > b.ends_with("-read.F14");
-  });
-  EXPECT_TRUE(kept[0].ends_with("-read.F14") && kept[1].ends_with("-write.F14")) << kept[0] << " " << kept[1];
+  // Named by the time each began, so the write may sort first or second,
+  // and by the radio's port (/dev/pts/7 is pts_7).
+  std::string port = sim.device().substr(5);
+  std::replace(port.begin(), port.end(), '/', '_');
+  const std::string read = "-read-" + port + ".F14", write = "-write-" + port + ".F14";
+  std::sort(kept.begin(), kept.end(),
+            [&](const std::string& a, const std::string& b) { return a.ends_with(read) > b.ends_with(read); });
+  EXPECT_TRUE(kept[0].ends_with(read) && kept[1].ends_with(write)) << kept[0] << " " << kept[1];
   for (const std::string& k : kept) EXPECT_EQ(first_difference(slurp(k), slurp(p("SET.F14"))), "") << k;
 
   put(p("not-a-folder"), "x");
@@ -592,6 +640,73 @@ TEST_F(Cli, SeveralPortsAtOnceAndOneFailing) {
   Ran rd = run_marlo({"read", "--port", a.device(), "--port", b.device(), "-o", p("fleet")});
   EXPECT_EQ(rd.status, 0) << rd.out;
   EXPECT_EQ(slurp(p("fleet/" + fs::path(a.device()).filename().string() + ".F14")), slurp(p("SET.F14")));
+  // Each radio's backup says which port it came from.
+  for (const SimProcess* sim : {&a, &b}) {
+    std::string port = sim->device().substr(5);
+    std::replace(port.begin(), port.end(), '/', '_');
+    int found = 0;
+    for (const auto& e : fs::directory_iterator(p("state/marlo/backups")))
+      found += e.path().filename().string().find("-read-" + port + ".F14") != std::string::npos;
+    EXPECT_EQ(found, 1) << port;
+  }
+  // The folder given with its slash: the files named with one slash, as without.
+  Ran slash = run_marlo({"read", "--port", a.device(), "--port", b.device(), "-o", p("fleet/"), "--json"});
+  EXPECT_EQ(slash.status, 0) << slash.err;
+  EXPECT_NE(slash.out.find("\"" + p("fleet/") + fs::path(b.device()).filename().string() + ".F14\""), std::string::npos)
+      << slash.out;
+  EXPECT_EQ(slash.out.find("//"), std::string::npos) << slash.out;
+}
+
+// marlo new writes the blank set of the model (new_set, which the Model
+// menu's tests hold against File New and the dialogs); the smallest text
+// import takes gives the same file.
+TEST_F(Cli, NewMakesTheBlankSetOfAModel) {
+  struct Case {
+    std::vector<std::string> args;
+    ModelChoice choice;
+    std::string file;
+  } cases[] = {
+      {{"--model", "Full 160ch UHF"}, {MODEL_FULL_160, 0, 0, {BAND_UHF, 0}, {0, 0}, {0, 0}}, "A.F14"},
+      {{"--model", "basic 32CH vhf low", "--range", "sp tune", "--head", "Dual"},
+       {MODEL_BASIC_32, 1, 0, {BAND_VHF_LOW, 0}, {3, 0}, {0, 0}}, "B.B32"},
+      {{"--model", "Full 32ch VHF Hi", "--range", "VHF Hi :150 - 174 W/N", "--radio2", "UHF    :450 - 470 W/N",
+        "--scrambler", "2"},
+       {MODEL_FULL_32, 0, 1, {BAND_VHF_HI, BAND_UHF}, {3, 5}, {0, 1}}, "C.F33"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"new", "-o", p(c.file.substr(0, 1))};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Ran r = run_marlo(args);
+    EXPECT_EQ(r.status, 0) << c.file << ": " << r.err;
+    EditData d;
+    new_set(c.choice, d);
+    EXPECT_EQ(first_difference(slurp(p(c.file)), file_bytes(d)), "") << c.file;
+  }
+  put(p("least.toml"),
+      "[model]\ntype = \"Full 160ch\"\n[radio1]\n[radio2]\n[keys]\n[channel_set]\n[scan]\n[features]\n"
+      "[operator_selectable_tones]\n[message]\n");
+  ASSERT_EQ(run_marlo({"import", p("least.toml"), "-o", p("LEAST")}).status, 0);
+  EXPECT_EQ(first_difference(slurp(p("LEAST.F14")), slurp(p("A.F14"))), "");
+  struct Refusal {
+    std::vector<std::string> args;
+    std::string message;
+  } refusals[] = {
+      {{"--model", "Full 160ch"}, "marlo: --model: no model is named 'Full 160ch' (the models: Basic 32ch UHF,"},
+      {{"--model", "Full 160ch UHF", "--range", "150 - 174"}, "marlo: --range: no UHF range is named '150 - 174' (the ranges: 450 - 470,"},
+      {{"--model", "Full 160ch UHF", "--head", "dual", "--radio2", "VHF Hi :150 - 174"},
+       "marlo: --radio2: a Dual Control Head set is always Single Band"},
+      {{"--model", "Full 160ch UHF", "--scrambler", "2"}, "marlo: --scrambler: names radio 1 (a Single Band set has one radio)"},
+      {{"--model", "Full 160ch UHF", "-o", p("WRONG.B34")}, "marlo: " + p("WRONG.B34") + ": wrong extension"},
+  };
+  for (const Refusal& c : refusals) {
+    std::vector<std::string> args = {"new"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    if (std::find(args.begin(), args.end(), "-o") == args.end()) args.insert(args.end(), {"-o", p("R")});
+    const Ran r = run_marlo(args);
+    EXPECT_EQ(r.status, 2) << c.message;
+    EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << r.err;
+  }
+  EXPECT_FALSE(fs::exists(p("R.F14")) || fs::exists(p("WRONG.B34")));
 }
 
 TEST_F(Cli, WriteRefusesWithTheScreensTexts) {

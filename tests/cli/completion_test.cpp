@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 using Words = std::set<std::string>;
 
 const std::vector<std::string> commands{"info", "diff",  "export", "import", "export-csv", "import-csv", "read",
-                                        "write", "verify", "ports", "report", "completion"};
+                                        "write", "verify", "ports", "report", "new", "completion", "help"};
 
 
 // The options a --help lists: "  -o,--output TEXT ..." gives -o and --output.

@@ -28,10 +28,6 @@ std::string trimmed(const std::string& s) {
   return b == std::string::npos ? std::string() : s.substr(b, s.find_last_not_of(' ') - b + 1);
 }
 // A JSON value that may be null as the text shows it.
-std::string or_none(const json& v) {
-  return v.is_null() || v.get<std::string>().empty() ? "(none)" : v.get<std::string>();
-}
-
 class Streams : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -168,9 +164,22 @@ TEST_F(Streams, DiffJsonHoldsTheLinesOfTheText) {
     EXPECT_EQ(j["a"], a);
     EXPECT_EQ(j["b"], b);
     EXPECT_EQ(j["differ"], text.status == 1);
-    std::string lines;
-    for (const json& d : j["differences"])
-      lines += d["field"].get<std::string>() + ": " + or_none(d["a"]) + " -> " + or_none(d["b"]) + "\n";
+    // null where a side lacks the entry: a whole channel ("programmed" on
+    // the other side), a value of such a channel, a group's, or another entry.
+    std::string lines, channel = "-";
+    for (const json& d : j["differences"]) {
+      const std::string field = d["field"];
+      const bool whole = d["a"] == "programmed" || d["b"] == "programmed";
+      if (whole) channel = field + " ";
+      auto word = [&](const json& v) {
+        if (!v.is_null()) return v.get<std::string>().empty() ? std::string("(none)") : v.get<std::string>();
+        if (whole) return std::string("not programmed");
+        if (field.rfind(channel, 0) == 0) return std::string("(no channel)");
+        return std::string(field.rfind("group ", 0) == 0 && field.find(" channel ") == std::string::npos ? "(no group)"
+                                                                                                      : "(not in the set)");
+      };
+      lines += field + ": " + word(d["a"]) + " -> " + word(d["b"]) + "\n";
+    }
     for (const json& d : j["bytes"])
       lines += "byte " + std::to_string(d["byte"].get<int>()) + ": " + d["a"].get<std::string>() + " -> " +
                d["b"].get<std::string>() + "\n";
@@ -182,6 +191,45 @@ TEST_F(Streams, DiffJsonHoldsTheLinesOfTheText) {
             added["differences"].end())
       << added.dump(1);
   EXPECT_FALSE(parsed(run_marlo({"diff", "--json", p("SET.F14"), p("ODD.F14")}))["bytes"].empty());
+}
+
+// diff B A says what diff A B says, each line's sides swapped, in the same
+// order: a channel one file lacks among its neighbours, an empty tone and a
+// missing channel in words of their own, nothing that does not differ.
+TEST_F(Streams, DiffBothWaysListsTheSameFieldsInTheSameOrder) {
+  std::string other = sample_text;
+  other.replace(other.find("decode = \"SX 67.0\"\n"), 18, "");                  // 1/1: an empty tone
+  other.replace(other.find("home_channel = \"1/2\""), 20, "");
+  other.replace(other.find("[[channel]]\nchannel = \"1/2\"\nreceive = \"460.0\"\n"), 45, "");  // 1/2 gone
+  other += "[[channel]]\nchannel = \"1/4\"\nreceive = \"452.0\"\n";             // 1/4 new, no tones
+  other += "[[channel]]\nchannel = \"1/2\"\nreceive = \"453.0\"\ntransmit = \"\"\n";  // listed last in the text
+  put(p("b.toml"), other);
+  Ran made = run_marlo({"import", p("b.toml"), "-o", p("B.F14")});
+  ASSERT_EQ(made.status, 0) << made.err;
+  const Ran ab = run_marlo({"diff", p("SET.F14"), p("B.F14")}), ba = run_marlo({"diff", p("B.F14"), p("SET.F14")});
+  EXPECT_EQ(ab.status, 1);
+  EXPECT_EQ(ba.status, 1);
+  const std::vector<std::string> there = lines_of(ab.out), back = lines_of(ba.out);
+  ASSERT_EQ(there.size(), back.size()) << ab.out << "\n--\n" << ba.out;
+  for (size_t i = 0; i < there.size(); ++i) {
+    const size_t colon = there[i].find(": "), arrow = there[i].find(" -> ");
+    ASSERT_NE(arrow, std::string::npos) << there[i];
+    const std::string field = there[i].substr(0, colon), x = there[i].substr(colon + 2, arrow - colon - 2),
+                      y = there[i].substr(arrow + 4);
+    EXPECT_NE(x, y) << there[i];
+    EXPECT_EQ(back[i], field + ": " + y + " -> " + x);
+  }
+  for (const char* line : {"group 1 channel 1 decode: SX 67.0 -> (none)", "group 1 channel 4: not programmed -> programmed",
+                           "group 1 channel 4 receive: (no channel) -> 452.00000", "home channel: 1/2 -> (none)",
+                           "group 1 channel 2 receive: 460.00000 -> 453.00000"})
+    EXPECT_NE(std::find(there.begin(), there.end(), line), there.end()) << line << " in\n" << ab.out;
+  // Channel 1/2 before 1/4, as in the files.
+  const auto at = [&](const std::string& start) {
+    return std::find_if(there.begin(), there.end(), [&](const std::string& l) { return l.rfind(start, 0) == 0; });
+  };
+  EXPECT_LT(at("group 1 channel 2 "), at("group 1 channel 4"));
+  EXPECT_EQ(ab.out.find("(none) -> (none)"), std::string::npos);
+  EXPECT_EQ(ab.out.find("(no channel) -> (none)"), std::string::npos);
 }
 
 TEST(StreamsPorts, PortsJsonListsWhatTheTextLists) {
@@ -292,7 +340,7 @@ TEST_F(Streams, DashIsStandardInputAndOutputForEveryFileCommand) {
   EXPECT_EQ(onto_file.status, 0) << onto_file.err;
   EXPECT_EQ(slurp(p("CSV.F14")), set_);
   put(p("set.csv"), csv.out);
-  const Ran onto_stdin = run_marlo({"import-csv", p("set.csv"), "-", "--ext", ".F14"}, &set_);
+  const Ran onto_stdin = run_marlo({"import-csv", p("set.csv"), "-", "-o", "-", "--ext", ".F14"}, &set_);
   EXPECT_EQ(onto_stdin.status, 0) << onto_stdin.err;
   EXPECT_EQ(onto_stdin.out, set_);
 }
@@ -309,19 +357,20 @@ TEST_F(Streams, PipesRoundTrip) {
 }
 
 TEST_F(Streams, StandardInputRefusals) {
-  const std::string big(5000, 'x'), basic = file_bytes(random_set(0, 1));
+  const std::string big(5000, 'x'), basic = file_bytes(random_set(0, 1)), cut = set_.substr(0, 1024);
   struct Case {
     std::vector<std::string> args;
     const std::string* input;
     std::string message;
   } cases[] = {
-      {{"info", "-"}, &set_, "marlo: standard input: a data file read from standard input needs --ext"},
+      {{"info", "-"}, &cut, "marlo: standard input: the data does not tell its model for certain (1024 bytes): give its "
+                            "extension with --ext (as .F14) or its model with --model"},
       {{"info", "-", "--model", "Full 999ch"}, &set_, "marlo: --model: no model is named 'Full 999ch' (the models: Basic 32ch UHF, "},
       {{"info", "-", "--ext", ".F14"}, &basic, "marlo: standard input: wrong extension: .F14 is the extension of another model"},
       {{"info", "-", "--ext", ".F14"}, &big, "marlo: standard input: larger than a radio's 4096 bytes"},
       {{"info", "-", "--ext", ".F14", "--model", "Full 160ch UHF"}, &set_, "marlo: info: --ext and --model cannot be given together"},
       {{"diff", "-", "-", "--ext", ".F14"}, &set_, "marlo: diff: only one of A and B can be - (standard input)"},
-      {{"import-csv", "-", "-", "--ext", ".F14"}, &set_, "marlo: import-csv: only one of CSV and FILE can be -"},
+      {{"import-csv", "-", "-", "--ext", ".F14", "-o", "-"}, &set_, "marlo: import-csv: only one of CSV and FILE can be -"},
       {{"import", "-", "-o", p("X")}, &big, "marlo: standard input: line 1: "},
   };
   for (const Case& c : cases) {
@@ -331,6 +380,32 @@ TEST_F(Streams, StandardInputRefusals) {
     EXPECT_EQ(r.out, "");
   }
   EXPECT_FALSE(fs::exists(p("X.F14")));
+}
+
+// Standard input without --ext: the model from the data when its
+// identification and size leave no doubt, for every model; --ext asked for
+// only where they do.
+TEST_F(Streams, TheModelComesFromTheDataWhereItIsCertain) {
+  for (int type = 0; type < model_type_count; ++type) {
+    const EditData d = random_set(type, 7u + static_cast<unsigned>(type));
+    const std::string bytes = file_bytes(d), name = p("M" + std::string(model_extension(type, d.radio_band[0])));
+    put(name, bytes);
+    const Ran piped = run_marlo({"info", "--json", "-"}, &bytes), named = run_marlo({"info", "--json", name});
+    ASSERT_EQ(piped.status, 0) << "type " << type << ": " << piped.err;
+    json a = parsed(piped), b = parsed(named);
+    a.erase("file");
+    b.erase("file");
+    EXPECT_EQ(a, b) << "type " << type;
+    const Ran diff = run_marlo({"diff", name, "-"}, &bytes);
+    EXPECT_EQ(diff.status, 0) << diff.err;
+    EXPECT_EQ(diff.out, "");
+    // An identification the program would not have written: not certain.
+    std::string odd = bytes;
+    odd[180] = 'X';
+    const Ran unsure = run_marlo({"info", "-"}, &odd);
+    EXPECT_EQ(unsure.status, 2);
+    EXPECT_NE(unsure.err.find("does not tell its model for certain"), std::string::npos) << unsure.err;
+  }
 }
 
 // A data file's bytes would garble a terminal, and a terminal cannot give one.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
+#include "files/data_files.h"
 #include "files/setup.h"
 #include "platform/screen/headless.h"
 #include "screen/screen.h"
@@ -31,6 +32,48 @@ class ModelMenuTest : public ::testing::Test {
 
   Headless h;
 };
+
+// The blank set of new_set (what marlo new writes) is the set a user has
+// after File New and the Model menu's dialogs, field for field.
+TEST_F(ModelMenuTest, NewSetIsWhatFileNewAndTheModelMenuMake) {
+  struct Case {
+    int type;
+    const char* keys;  // head, band, radio band and range, scrambler (radio 2's after)
+    ModelChoice choice;
+  } cases[] = {
+      {MODEL_FULL_160, "SSU1N", {MODEL_FULL_160, 0, 0, {BAND_UHF, 0}, {0, 0}, {0, 0}}},
+      {MODEL_FULL_160, "SSH4Y", {MODEL_FULL_160, 0, 0, {BAND_VHF_HI, 0}, {3, 0}, {1, 0}}},
+      {MODEL_BASIC_32, "DU0N", {MODEL_BASIC_32, 1, 0, {BAND_UHF, 0}, {9, 0}, {0, 0}}},
+      {MODEL_BASIC_99_AN, "SSL3N", {MODEL_BASIC_99_AN, 0, 0, {BAND_VHF_LOW, 0}, {2, 0}, {0, 0}}},
+      {MODEL_FULL_32, "SDH1NU6Y", {MODEL_FULL_32, 0, 1, {BAND_VHF_HI, BAND_UHF}, {0, 5}, {0, 1}}},
+      {MODEL_BASIC_32_AN, "SDU1NL1N", {MODEL_BASIC_32_AN, 0, 1, {BAND_UHF, BAND_VHF_LOW}, {0, 0}, {0, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    load_initial_defaults();
+    // A set in use before: File New forgets it.
+    program_channel(5);
+    edit.key_func[2] = KF_NOT_USED;
+    const int type = c.type;
+    h.run([type] {
+      file_new();
+      select_model(type);
+    });
+    h.type("O");  // All data will be cleared: Ok
+    h.type(c.keys);
+    h.type("O");  // the summary, or the warning after it: Ok
+    ASSERT_TRUE(h.finished());
+    EditData made;
+    new_set(c.choice, made);
+    MemImage a{}, b{};
+    encode_image(edit, a);
+    encode_image(made, b);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(field_text(edit.file_name), field_text(made.file_name));
+    EXPECT_EQ(edit, made);
+    h.stop();
+  }
+}
 
 TEST_F(ModelMenuTest, DualControlHeadNeverAsksForTheBands) {
   h.run([] { select_model(MODEL_BASIC_32); });

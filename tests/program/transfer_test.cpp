@@ -331,9 +331,11 @@ TEST_F(TransferTest, EveryImageReadOrWrittenIsKeptInTheBackupFolder) {
   std::vector<std::string> names = names_in(config().backup_dir);
   ASSERT_EQ(names.size(), 2u);
   std::string read_name, write_name;
+  // The port's device in the name, as in a trace's (/dev/ttyS0 is ttyS0).
+  const std::string port = config().com1.substr(config().com1.find_last_of('/') + 1);
   for (const auto& n : names) {
-    if (std::regex_match(n, std::regex("[0-9]{8}-[0-9]{6}-read(-[0-9]+)?\\" + ext))) read_name = n;
-    if (std::regex_match(n, std::regex("[0-9]{8}-[0-9]{6}-write(-[0-9]+)?\\" + ext))) write_name = n;
+    if (std::regex_match(n, std::regex("[0-9]{8}-[0-9]{6}-read-" + port + "(-[0-9]+)?\\" + ext))) read_name = n;
+    if (std::regex_match(n, std::regex("[0-9]{8}-[0-9]{6}-write-" + port + "(-[0-9]+)?\\" + ext))) write_name = n;
   }
   ASSERT_FALSE(read_name.empty()) << names[0];
   ASSERT_FALSE(write_name.empty()) << names[1];

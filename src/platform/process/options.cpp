@@ -169,7 +169,8 @@ std::string default_printer() { return printer_ready("|lp") == 1 ? "|lp" : ""; }
 
 std::string default_help_install() { return find_help_install(); }
 
-int load_config(int argc, char** argv, Config& cfg, std::string& out, const CommandHook& add_commands) {
+int load_config(int argc, char** argv, Config& cfg, std::string& out, const CommandHook& add_commands,
+                const UsageHook& explain) {
   set_host_defaults(cfg);
   out.clear();
 
@@ -177,7 +178,8 @@ int load_config(int argc, char** argv, Config& cfg, std::string& out, const Comm
   app.footer(std::string(keys_text) + "Configuration: " + config_file_path() +
              "\n  one setting a line, named as the long options: drive_a = ~/floppy,\n"
              "  com1 = /dev/ttyUSB0, printer = |lp -d office, access_code = ...\n");
-  app.set_version_flag("--version", std::string("marlo ") + MARLO_VERSION);
+  app.set_help_flag("-h,--help", "show this help and exit");  // the commands take it over
+  app.set_version_flag("--version", std::string("marlo ") + MARLO_VERSION, "show the version and exit");
   app.config_formatter(std::make_shared<IniFile>());
   // The settings file is read after the command line (below), not by the
   // parser itself.
@@ -213,7 +215,8 @@ int load_config(int argc, char** argv, Config& cfg, std::string& out, const Comm
       ->type_name("DIR")
       ->capture_default_str();
   // The default is not shown: the access code opens the hidden mode.
-  app.add_option("--access_code,--access-code", cfg.access_code, "Code that opens the memory map mode");
+  app.add_option("--access_code,--access-code", cfg.access_code, "Code that opens the memory map mode")
+      ->type_name("CODE");
 
   std::vector<std::string> drive_pairs;
   app.add_option("--drive", drive_pairs, "Map drive L: to a directory (repeatable; drive_l = DIR in the file)")
@@ -228,7 +231,7 @@ int load_config(int argc, char** argv, Config& cfg, std::string& out, const Comm
     std::string name = std::string("--drive_") + l;
     drive_options.push_back(app.add_option(name, drive_opts[static_cast<char>(std::toupper(l))])->group(""));
   }
-  app.add_option("code", cfg.args, "Compared with access_code: the right code opens the memory map");
+  app.add_option("code", cfg.args, "Compared with access_code: the right code opens the memory map")->type_name("");
   if (add_commands) add_commands(app);
 
   bool in_file = false;
@@ -272,6 +275,10 @@ int load_config(int argc, char** argv, Config& cfg, std::string& out, const Comm
     if (in_file) {
       out = "marlo: " + config_path + ": " + short_message(e.what()) + "\n";
       return 2;
+    }
+    if (explain) {
+      out = explain(app, e, std::vector<std::string>(argv + 1, argv + argc), cfg.access_code);
+      if (!out.empty()) return 2;
     }
     std::string cmd = "marlo";
     for (const CLI::App* sub : app.get_subcommands()) cmd += " " + sub->get_name();

@@ -3,23 +3,30 @@
 // and the command-line options of the same names.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/process/config.h"
 
 namespace CLI {
 class App;
+class ParseError;
 }
 
 namespace marlo {
 
 // Adds subcommands to the command line before it is read.
 using CommandHook = std::function<void(CLI::App&)>;
+// The message for a command line the parser refused (the words after the
+// program's name, the configured access code); "" leaves the parser's own.
+using UsageHook =
+    std::function<std::string(const CLI::App&, const CLI::ParseError&, const std::vector<std::string>&, const std::string&)>;
 
 // Fills cfg from its defaults, the configuration file and the command line,
 // in that order (the command line wins). Returns -1 when the program should
 // run; otherwise the exit status (0 after --help or --version, 2 after an
 // error), with the text to print in out (help, version or the error).
-int load_config(int argc, char** argv, Config& cfg, std::string& out, const CommandHook& add_commands = {});
+int load_config(int argc, char** argv, Config& cfg, std::string& out, const CommandHook& add_commands = {},
+                const UsageHook& explain = {});
 
 // The configuration file read when --config does not name another.
 std::string config_file_path();
