@@ -171,7 +171,7 @@ TEST_F(Chirp, RowsTheSetCannotHoldAreRefusedWithRowAndColumn) {
     bool strict = false;
   } headers[] = {
       // A column of another tool is left out; --strict refuses it.
-      {"Location,Frequency,Colour\r\n1,451.025\r\n", "column left out, the set has no place for them: 'Colour'", true},
+      {"Location,Frequency,Colour\r\n1,451.025,red\r\n", "column left out, the set has no place for them: 'Colour'", true},
       {"Location,Name\r\n1,A\r\n", "row 1: the header has no Frequency column"},
       {"Location,Frequncy\r\n1,451.025\r\n", "row 1: the header has no Frequency column ('Frequncy' is near it)"},
       {"Location,Frequency,location\r\n1,451.025,1\r\n", "row 1, column 3: the column Location is given twice"},
