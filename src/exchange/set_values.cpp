@@ -327,6 +327,9 @@ std::string nearest_name(std::string_view word, const std::vector<std::string>& 
   std::string best;
   size_t best_distance = 3;  // within two edits
   for (const std::string& name : names) {
+    // Lengths three apart are three edits at least: a hostile megabyte word
+    // is never measured against every name.
+    if (word.size() > name.size() + 2 || name.size() > word.size() + 2) continue;
     const size_t n = edit_distance(word, name);
     // A short name is near too many words at two edits ("hello", "help").
     if (name.size() <= 4 && n > 1) continue;
