@@ -193,5 +193,35 @@ TEST(PenChange, SendsTheDifferenceWhereTheTerminalAllowsIt) {
   EXPECT_EQ(out, "\x1b[0;5;37;40m");
 }
 
+
+// From hidden (or not known) the cursor is made visible before its very
+// visible form is asked for: where that form is a mode of its own, as on
+// screen, it does not undo the hidden one.
+TEST(ScreenWriterCursor, ShownBeforeItsFormIsSet) {
+  TermStrings t = strings(Kind::full);
+  t.civis = "\x1b[?25l", t.cnorm = "\x1b[34h\x1b[?25h", t.cvvis = "\x1b[34l";
+  const struct {
+    int from, to;
+    const char* bytes;
+  } steps[] = {
+      {cursor_unknown, cursor_block, "\x1b[34h\x1b[?25h\x1b[34l"},
+      {cursor_hidden, cursor_block, "\x1b[34h\x1b[?25h\x1b[34l"},
+      {cursor_normal, cursor_block, "\x1b[34l"},
+      {cursor_block, cursor_normal, "\x1b[34h\x1b[?25h"},
+      {cursor_block, cursor_hidden, "\x1b[?25l"},
+      {cursor_hidden, cursor_normal, "\x1b[34h\x1b[?25h"},
+      {cursor_block, cursor_block, ""},
+  };
+  for (const auto& s : steps) {
+    ScreenWriter w;
+    w.set_strings(t);
+    std::string out;
+    if (s.from != cursor_unknown) w.set_form(s.from, out);
+    out.clear();
+    w.set_form(s.to, out);
+    EXPECT_EQ(out, s.bytes) << s.from << " to " << s.to;
+  }
+}
+
 }  // namespace
 }  // namespace marlo

@@ -31,6 +31,8 @@
 
 // Last: it defines macros (KEY_*, beep, clear, move, timeout, ...).
 #include <curses.h>
+// From term.h, whose macros for every capability name would clash with ours.
+extern "C" int tputs(const char*, int, int (*)(int));
 
 namespace marlo {
 
@@ -120,19 +122,38 @@ void write_all(const std::string& s) {
   }
 }
 
-std::string cap(const char* name) {
+// The bytes tputs would send for s: delay padding ("$<5>") taken out, or
+// turned into the pad characters the terminal needs at its speed.
+std::string* g_padded = nullptr;
+int put_padded(int c) {
+  g_padded->push_back(static_cast<char>(c));
+  return c;
+}
+
+std::string padded(const char* s) {
+  std::string out;
+  if (s == nullptr) return out;
+  g_padded = &out;
+  tputs(s, 1, put_padded);
+  g_padded = nullptr;
+  return out;
+}
+
+// The terminal's string as it is, padding and all; empty when it lacks it.
+std::string raw_cap(const char* name) {
   char* s = tigetstr(const_cast<char*>(name));
   if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
   return s;
 }
 
+std::string cap(const char* name) { return padded(raw_cap(name).c_str()); }
+
 // A parametrised capability with its parameters filled in; empty when the
 // terminal lacks it.
 std::string cap(const char* name, int p1, int p2 = 0) {
-  std::string s = cap(name);
+  std::string s = raw_cap(name);
   if (s.empty()) return s;
-  const char* r = tiparm(s.c_str(), p1, p2);
-  return r ? r : "";
+  return padded(tiparm(s.c_str(), p1, p2));
 }
 
 // The kitty keyboard protocol: disambiguated keys (1), press, repeat and
@@ -176,12 +197,11 @@ TermStrings term_strings() {
   t.cuf1 = cap("cuf1"), t.cub1 = cap("cub1"), t.cuu1 = cap("cuu1"), t.cr = cap("cr");
   t.sgr0 = cap("sgr0"), t.bold = cap("bold"), t.blink = cap("blink"), t.smul = cap("smul"), t.rmul = cap("rmul");
   t.rev = cap("rev");
-  if (std::string sgr = cap("sgr"); !sgr.empty())
+  if (std::string sgr = raw_cap("sgr"); !sgr.empty())
     for (int f = 0; f < 16; ++f) {
       // standout, underline, reverse, blink, dim, bold, invisible, protect, alternate set
-      const char* r = tiparm(sgr.c_str(), 0, (f & Pen::underline) ? 1 : 0, (f & Pen::reverse) ? 1 : 0,
-                             (f & Pen::blink) ? 1 : 0, 0, (f & Pen::bold) ? 1 : 0, 0, 0, 0);
-      t.sgr[static_cast<size_t>(f)] = r ? r : "";
+      t.sgr[static_cast<size_t>(f)] = padded(tiparm(sgr.c_str(), 0, (f & Pen::underline) ? 1 : 0, (f & Pen::reverse) ? 1 : 0,
+                                                    (f & Pen::blink) ? 1 : 0, 0, (f & Pen::bold) ? 1 : 0, 0, 0, 0));
     }
   for (int i = 0; i < 16; ++i) t.setaf[static_cast<size_t>(i)] = colour_cap("setaf", "setf", i);
   for (int i = 0; i < 16; ++i) t.setab[static_cast<size_t>(i)] = colour_cap("setab", "setb", i);
@@ -451,7 +471,7 @@ void CursesTerminal::present(const uint8_t* video, int cursor_col, int cursor_ro
 // below a banner drawn there.
 void CursesTerminal::present_normal() {
   auto blank = [&](int i) { return (video_[i] == 0 || video_[i] == ' ') && (video_[i + 1] & 0x70) == 0; };
-  std::string cup = cap("cup");
+  std::string cup = raw_cap("cup");
   if (cup.empty()) return;
   std::string el = cap("el");
   std::string out;
@@ -459,7 +479,7 @@ void CursesTerminal::present_normal() {
     int last = -1;
     for (int c = 0; c < screen_cols; ++c)
       if (!blank(160 * r + 2 * c)) last = c;
-    out += tiparm(cup.c_str(), r, 0);
+    out += padded(tiparm(cup.c_str(), r, 0));
     int attr = -1;
     for (int c = 0; c <= last; ++c) {
       int i = 160 * r + 2 * c;
@@ -474,7 +494,7 @@ void CursesTerminal::present_normal() {
     out += cap("sgr0");
     if (last < screen_cols - 1) out += el;
   }
-  out += tiparm(cup.c_str(), cur_row_, cur_col_);
+  out += padded(tiparm(cup.c_str(), cur_row_, cur_col_));
   bool hidden = (shape_.start & 0x20) || shape_.start > shape_.end;
   out += hidden ? cap("civis") : cap("cnorm");
   write_all(out);

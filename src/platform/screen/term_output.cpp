@@ -56,6 +56,14 @@ std::string repeat(const std::string& s, int n) {
   return r;
 }
 
+// The string for a count or place, empty past the end of the table (a
+// terminal wider than the picture puts the cursor beyond its last column).
+template <size_t N>
+const std::string& entry(const std::array<std::string, N>& a, int i) {
+  static const std::string none;
+  return i >= 0 && static_cast<size_t>(i) < N ? a[static_cast<size_t>(i)] : none;
+}
+
 void keep_shorter(std::string& best, bool& have, std::string candidate) {
   if (!have || candidate.size() < best.size()) best = std::move(candidate), have = true;
 }
@@ -95,13 +103,13 @@ void ScreenWriter::move_to(int row, int col, std::string& out) {
   std::string vertical;
   bool have_v = row == row_;
   if (!have_v) {
-    if (!t_.vpa[static_cast<size_t>(row)].empty()) keep_shorter(vertical, have_v, t_.vpa[static_cast<size_t>(row)]);
+    if (!entry(t_.vpa, row).empty()) keep_shorter(vertical, have_v, entry(t_.vpa, row));
     int n = row - row_;
     if (n < 0) {
-      if (!t_.cuu[static_cast<size_t>(-n)].empty()) keep_shorter(vertical, have_v, t_.cuu[static_cast<size_t>(-n)]);
+      if (!entry(t_.cuu, -n).empty()) keep_shorter(vertical, have_v, entry(t_.cuu, -n));
       if (-n <= 4 && !t_.cuu1.empty()) keep_shorter(vertical, have_v, repeat(t_.cuu1, -n));
-    } else if (!t_.cud[static_cast<size_t>(n)].empty()) {
-      keep_shorter(vertical, have_v, t_.cud[static_cast<size_t>(n)]);
+    } else if (!entry(t_.cud, n).empty()) {
+      keep_shorter(vertical, have_v, entry(t_.cud, n));
     }
   }
   // Then along the row: a column address, a relative move, the cells in
@@ -110,18 +118,18 @@ void ScreenWriter::move_to(int row, int col, std::string& out) {
   bool have_h = col == col_;
   size_t rewrite_from = 0, rewrite = too_dear;  // the cells written again
   if (have_v && !have_h) {
-    if (!t_.hpa[static_cast<size_t>(col)].empty()) keep_shorter(horizontal, have_h, t_.hpa[static_cast<size_t>(col)]);
+    if (!entry(t_.hpa, col).empty()) keep_shorter(horizontal, have_h, entry(t_.hpa, col));
     int n = col - col_;
     if (n < 0) {
-      if (!t_.cub[static_cast<size_t>(-n)].empty()) keep_shorter(horizontal, have_h, t_.cub[static_cast<size_t>(-n)]);
+      if (!entry(t_.cub, -n).empty()) keep_shorter(horizontal, have_h, entry(t_.cub, -n));
       if (-n <= 4 && !t_.cub1.empty()) keep_shorter(horizontal, have_h, repeat(t_.cub1, -n));
     } else {
-      if (!t_.cuf[static_cast<size_t>(n)].empty()) keep_shorter(horizontal, have_h, t_.cuf[static_cast<size_t>(n)]);
+      if (!entry(t_.cuf, n).empty()) keep_shorter(horizontal, have_h, entry(t_.cuf, n));
       if (n <= 3 && !t_.cuf1.empty()) keep_shorter(horizontal, have_h, repeat(t_.cuf1, n));
     }
     if (!t_.cr.empty()) {
       if (col == 0) keep_shorter(horizontal, have_h, t_.cr);
-      else if (!t_.cuf[static_cast<size_t>(col)].empty()) keep_shorter(horizontal, have_h, t_.cr + t_.cuf[static_cast<size_t>(col)]);
+      else if (!entry(t_.cuf, col).empty()) keep_shorter(horizontal, have_h, t_.cr + entry(t_.cuf, col));
     }
     size_t limit = have_h ? horizontal.size() : too_dear;
     if (n > 0) {
@@ -240,9 +248,13 @@ void ScreenWriter::set_form(int form, std::string& out) {
   if (form == form_) return;
   // A real block where the terminal can set the cursor's shape, and back
   // to the shape the user chose when the block goes.
+  // Where the very visible form is a mode of its own (\E[34l), it does not
+  // undo the hidden one: from hidden, or not known, the cursor is made
+  // visible first, then very visible.
+  const bool was_visible = form_ == cursor_normal || form_ == cursor_block;
   if (form == cursor_hidden) out += t_.civis;
-  else if (form == cursor_block) out += t_.cvvis.empty() ? t_.cnorm : t_.cvvis;
-  else out += t_.cnorm;
+  else if (form == cursor_normal || !was_visible || t_.cvvis.empty()) out += t_.cnorm;
+  if (form == cursor_block && !t_.cvvis.empty() && t_.cvvis != t_.cnorm) out += t_.cvvis;
   if (form == cursor_block) out += t_.block_on;
   else if (form_ == cursor_block) out += t_.block_off;
   form_ = form;
