@@ -569,5 +569,6 @@ TEST(CursesTerminal, PaddedStringsAreSentWithoutTheirPaddingText) {
   }
 }
 
+
 }  // namespace
 }  // namespace marlo

@@ -15,7 +15,7 @@
 #include <cerrno>
 #include <chrono>
 #include <clocale>
-#include <condition_variable>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -46,6 +46,13 @@ char g_restore[512];
 size_t g_restore_len = 0;
 termios g_saved_termios;
 bool g_have_termios = false;
+// The modes and bytes that take the terminal again after a stop.
+termios g_raw_termios;
+bool g_have_raw = false;
+char g_take[256];
+size_t g_take_len = 0;
+// Written from signal handlers: a change of size, or the terminal taken
+// again after a stop; either way the whole picture goes again.
 int g_winch_pipe[2] = {-1, -1};
 
 void restore_now() {
@@ -82,6 +89,47 @@ void on_winch(int) {
   errno = saved_errno;
 }
 
+void on_tstp(int);
+
+void catch_tstp() {
+  struct sigaction sa {};
+  sa.sa_handler = on_tstp;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  ::sigaction(SIGTSTP, &sa, nullptr);
+}
+
+// Stopped from outside (kill -TSTP, a job control shell): the terminal is
+// given back as at the end, the program stops, and once continued takes
+// the terminal again and sends the whole picture.
+void on_tstp(int) {
+  int saved_errno = errno;
+  const bool had = g_active;
+  if (had) {
+    ssize_t ignored = ::write(STDOUT_FILENO, g_restore, g_restore_len);
+    (void)ignored;
+    if (g_have_termios) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &g_saved_termios);
+  }
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  ::sigaction(SIGTSTP, &dfl, nullptr);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTSTP);
+  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  ::raise(SIGTSTP);  // stops here until SIGCONT
+  catch_tstp();
+  if (had && g_active) {
+    if (g_have_raw) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &g_raw_termios);
+    ssize_t ignored = ::write(STDOUT_FILENO, g_take, g_take_len);
+    char b = 2;
+    if (g_winch_pipe[1] >= 0) ignored = ::write(g_winch_pipe[1], &b, 1);
+    (void)ignored;
+  }
+  errno = saved_errno;
+}
+
 // SIGHUP and SIGTERM are no emergency: the program saves its edit data
 // first (hangup.h), then gives the terminal back itself.
 constexpr int fatal_signals[] = {SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
@@ -97,6 +145,7 @@ void install_handlers() {
   sigemptyset(&wa.sa_mask);
   wa.sa_flags = SA_RESTART;
   ::sigaction(SIGWINCH, &wa, nullptr);
+  catch_tstp();
 }
 
 void remove_handlers() {
@@ -106,6 +155,7 @@ void remove_handlers() {
   for (int sig : fatal_signals) ::sigaction(sig, &dfl, nullptr);
   hangup_remove();
   ::sigaction(SIGWINCH, &dfl, nullptr);
+  ::sigaction(SIGTSTP, &dfl, nullptr);
 }
 
 void write_all(const std::string& s) {
@@ -255,6 +305,7 @@ class CursesTerminal : public Terminal {
   void flush();
   void flush_locked();
   void flush_later();
+  void wake_sender();
   void show_too_small();
   void init_colors();
   void init_cells();
@@ -265,7 +316,7 @@ class CursesTerminal : public Terminal {
   ColorMode mode_ = ColorMode::mono;
   bool open_ = false;
   bool suspended_ = false;
-  bool too_small_ = false;
+  std::atomic<bool> too_small_{false};  // set by the sender too
   uint8_t video_[video_bytes] = {};  // the picture last presented
   int cur_col_ = 0, cur_row_ = 0;
   CursorShape shape_{0x0F, 0x00};
@@ -275,10 +326,12 @@ class CursesTerminal : public Terminal {
   // The picture presented and not yet sent, and the thread that sends it
   // when the program does not wait for a key soon; mu_ guards both and all
   // output of the picture.
+  // The sender also takes changes of size (and the terminal taken again
+  // after a stop) while the program is busy elsewhere.
   std::mutex mu_;
-  std::condition_variable wake_;
+  int wake_pipe_[2] = {-1, -1};  // tells the sender of a new picture or the end
   std::thread sender_;
-  bool dirty_ = false, stop_ = false, sender_waiting_ = false;
+  bool dirty_ = false, stop_ = false;
   std::chrono::steady_clock::time_point due_{};
   KeyDecoder decoder_;
   std::deque<KeyEvent> ready_;  // decoded, not yet handed out
@@ -296,7 +349,7 @@ bool CursesTerminal::open(std::string& error) {
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
 
   g_have_termios = ::tcgetattr(STDIN_FILENO, &g_saved_termios) == 0;
-  if (::pipe2(g_winch_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+  if (::pipe2(g_winch_pipe, O_CLOEXEC | O_NONBLOCK) != 0 || ::pipe2(wake_pipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
     error = std::string("marlo: ") + std::strerror(errno);
     return false;
   }
@@ -306,10 +359,11 @@ bool CursesTerminal::open(std::string& error) {
   screen_ = newterm(term && *term ? term : "xterm", stdout, stdin);
   if (screen_ == nullptr) {
     remove_handlers();
-    for (int& fd : g_winch_pipe) {
-      ::close(fd);
-      fd = -1;
-    }
+    for (int* p : {g_winch_pipe, wake_pipe_})
+      for (int i = 0; i < 2; ++i) {
+        ::close(p[i]);
+        p[i] = -1;
+      }
     error = std::string("marlo: unknown terminal type '") + (term ? term : "") +
             "' (set TERM to the terminal's type, for example TERM=xterm-256color)";
     return false;
@@ -323,6 +377,9 @@ bool CursesTerminal::open(std::string& error) {
   std::string restore = keys_off + writer_.strings().block_off + cap("sgr0") + cap("cnorm") + cap("rmcup");
   g_restore_len = std::min(restore.size(), sizeof g_restore);
   std::memcpy(g_restore, restore.data(), g_restore_len);
+  std::string take = cap("smcup") + keys_on;
+  g_take_len = std::min(take.size(), sizeof g_take);
+  std::memcpy(g_take, take.data(), g_take_len);
 
   take_modes();
   static bool at_exit_set = false;
@@ -352,6 +409,7 @@ void CursesTerminal::take_modes() {
   leaveok(stdscr, FALSE);
   scrollok(stdscr, FALSE);
   refresh();
+  g_have_raw = ::tcgetattr(STDIN_FILENO, &g_raw_termios) == 0;
   write_all(keys_on);
   // What curses drew is not ours to rely on; nor is the cursor.
   writer_.forget_screen();
@@ -425,22 +483,41 @@ void CursesTerminal::flush() {
 }
 
 // The sender: waits for a picture, then until it is due, and sends it unless
-// the program has meanwhile.
+// the program has meanwhile; and sends the whole picture again when the
+// terminal's size changed or it was taken again after a stop.
 void CursesTerminal::flush_later() {
   std::unique_lock<std::mutex> lock(mu_);
   while (!stop_) {
-    if (!dirty_) {
-      sender_waiting_ = true;
-      wake_.wait(lock, [&] { return stop_ || dirty_; });
-      sender_waiting_ = false;
-      continue;
+    int wait = -1;
+    if (dirty_) {
+      auto left = std::chrono::ceil<std::chrono::milliseconds>(due_ - std::chrono::steady_clock::now()).count();
+      wait = static_cast<int>(std::max<int64_t>(0, left));
     }
-    if (std::chrono::steady_clock::now() < due_) {
-      wake_.wait_until(lock, due_);
-      continue;
+    lock.unlock();
+    pollfd fds[2] = {{wake_pipe_[0], POLLIN, 0}, {g_winch_pipe[0], POLLIN, 0}};
+    int n = ::poll(fds, 2, wait);
+    lock.lock();
+    if (n < 0 && errno != EINTR) break;
+    char drain[64];
+    if (fds[0].revents & POLLIN)
+      while (::read(wake_pipe_[0], drain, sizeof drain) > 0) {
+      }
+    if (fds[1].revents & POLLIN) {
+      while (::read(g_winch_pipe[0], drain, sizeof drain) > 0) {
+      }
+      if (!suspended_ && g_active) {
+        writer_.forget_cursor();
+        check_size();
+      }
     }
-    flush_locked();
+    if (dirty_ && std::chrono::steady_clock::now() >= due_) flush_locked();
   }
+}
+
+void CursesTerminal::wake_sender() {
+  char b = 1;
+  ssize_t ignored = ::write(wake_pipe_[1], &b, 1);
+  (void)ignored;
 }
 
 void CursesTerminal::present(const uint8_t* video, int cursor_col, int cursor_row, CursorShape shape) {
@@ -462,7 +539,7 @@ void CursesTerminal::present(const uint8_t* video, int cursor_col, int cursor_ro
   if (too_small_ || dirty_) return;
   dirty_ = true;
   due_ = std::chrono::steady_clock::now() + present_delay;
-  if (sender_waiting_) wake_.notify_one();
+  wake_sender();
 }
 
 // While the shell has the terminal, a picture goes onto its normal screen as
@@ -577,15 +654,14 @@ bool CursesTerminal::wait_event(KeyEvent& ev, int timeout_ms, int fd, short even
       wait = wait < 0 ? esc : std::min(wait, esc);
     }
     // A negative fd is left out by poll.
-    pollfd fds[4] = {{STDIN_FILENO, POLLIN, 0}, {g_winch_pipe[0], POLLIN, 0}, {hangup_fd(), POLLIN, 0}, {fd, events, 0}};
-    int n = ::poll(fds, 4, wait);
+    // Changes of size are the sender's.
+    pollfd fds[3] = {{STDIN_FILENO, POLLIN, 0}, {hangup_fd(), POLLIN, 0}, {fd, events, 0}};
+    int n = ::poll(fds, 3, wait);
     if (hangup_requested()) return lost();
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
     }
-    // Bytes that are already there were typed before any change of size
-    // that comes with them: they are taken with the picture as it was.
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
       char buf[4096];
       ssize_t r = ::read(STDIN_FILENO, buf, sizeof buf);
@@ -599,14 +675,7 @@ bool CursesTerminal::wait_event(KeyEvent& ev, int timeout_ms, int fd, short even
         return lost();
       }
     }
-    if (fds[1].revents & POLLIN) {
-      char drain[64];
-      while (::read(g_winch_pipe[0], drain, sizeof drain) > 0) {
-      }
-      std::lock_guard<std::mutex> lock(mu_);
-      if (!suspended_) check_size();
-    }
-    if (ready_.empty() && fds[3].revents != 0) return false;
+    if (ready_.empty() && fds[2].revents != 0) return false;
     if (ready_.empty() && !forever && clock::now() >= deadline) return false;
   }
 }
@@ -663,7 +732,7 @@ void CursesTerminal::close() {
       std::lock_guard<std::mutex> lock(mu_);
       stop_ = true;
     }
-    wake_.notify_one();
+    wake_sender();
     sender_.join();
   }
   if (!suspended_) {
@@ -677,10 +746,11 @@ void CursesTerminal::close() {
   open_ = false;
   remove_handlers();
   if (g_have_termios) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &g_saved_termios);
-  for (int& fd : g_winch_pipe) {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-  }
+  for (int* p : {g_winch_pipe, wake_pipe_})
+    for (int i = 0; i < 2; ++i) {
+      if (p[i] >= 0) ::close(p[i]);
+      p[i] = -1;
+    }
 }
 
 }  // namespace
