@@ -174,6 +174,11 @@ int load_config(int argc, char** argv, Config& cfg, std::string& out, const Comm
                "Show the screen in a window of its own (80 x 25 in the PC's font and colours, every key as on the PC)");
   app.add_option("--font", cfg.font, "The window's font: an 8 x 16 TrueType or PSF file (default: the IBM VGA font)")
       ->type_name("FILE");
+  app.add_option("--esc_delay,--esc-delay", cfg.esc_delay,
+                 "Milliseconds a lone Esc waits for the rest of a key's sequence (more for a slow remote link)")
+      ->type_name("MS")
+      ->check(CLI::Range(0, 2000))
+      ->capture_default_str();
   app.add_option("--trace", cfg.trace, "Write a trace of the serial line to FILE")->type_name("FILE");
   app.add_option("--backup_dir,--backup-dir", cfg.backup_dir,
                  "Keep a copy of every image read from or written to a radio in DIR (empty: none)")

@@ -62,8 +62,9 @@ int indexed(const VTermColor& c) { return VTERM_COLOR_IS_INDEXED(&c) ? c.indexed
 // The child: opens the back end, presents the picture and shows every key
 // event it reads on row 23 until it reads 'q'. 's' crashes, 'a' aborts. When
 // the terminal is lost it gives it back and exits with 42.
-void picture_program(CursorShape shape = CursorShape{0x0F, 0x00}) {
+void picture_program(CursorShape shape = CursorShape{0x0F, 0x00}, int esc_delay = Config{}.esc_delay) {
   Config cfg;
+  cfg.esc_delay = esc_delay;
   std::string error;
   auto term = open_terminal(cfg, error);
   if (!term) ::_exit(3);
@@ -569,6 +570,33 @@ TEST(CursesTerminal, PaddedStringsAreSentWithoutTheirPaddingText) {
   }
 }
 
+
+
+// A lone Esc is Esc once the configured wait has passed without another
+// byte; Esc with a key in the same read is Alt with that key, however short
+// the wait.
+TEST(CursesTerminal, ALoneEscIsTakenAfterTheConfiguredWait) {
+  for (int delay : {0, 25, 400}) {
+    PtyChild child(25, 80, [delay] { picture_program(CursorShape{0x0F, 0x00}, delay); });
+    ASSERT_TRUE(child.pump_until([&] { return child.cell(24, 79).chars[0] == 'Z'; })) << delay;
+    auto row23 = [&] { return child.row_text(23, 0, 79); };
+    auto escs = [&] {
+      std::string r = row23();
+      int n = 0;
+      for (size_t at = r.find("S01:1B"); at != std::string::npos; at = r.find("S01:1B", at + 1)) ++n;
+      return n;
+    };
+    child.send("\x1b");
+    EXPECT_TRUE(child.pump_until([&] { return escs() == 1; }, 30000)) << delay << ": " << row23();
+    child.send("\x1bx");
+    child.send("k");
+    EXPECT_TRUE(child.pump_until([&] { return has(row23(), "S25:6B"); }, 30000)) << delay << ": " << row23();
+    EXPECT_EQ(escs(), 1) << delay << ": " << row23();
+    EXPECT_TRUE(has(row23(), "S2D:")) << delay << ": " << row23();  // the x, with Alt
+    child.send("q");
+    EXPECT_NE(child.wait_exit(), -1);
+  }
+}
 
 }  // namespace
 }  // namespace marlo

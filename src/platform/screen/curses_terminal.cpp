@@ -279,6 +279,7 @@ constexpr auto present_delay = std::chrono::milliseconds(10);
 
 class CursesTerminal : public Terminal {
  public:
+  explicit CursesTerminal(int esc_delay_ms) : esc_delay_ms_(esc_delay_ms) {}
   ~CursesTerminal() override { close(); }
 
   bool open(std::string& error);
@@ -336,6 +337,7 @@ class CursesTerminal : public Terminal {
   KeyDecoder decoder_;
   std::deque<KeyEvent> ready_;  // decoded, not yet handed out
   std::chrono::steady_clock::time_point esc_deadline_{};
+  int esc_delay_ms_;  // how long a lone Esc waits for a sequence's next byte
   std::chrono::steady_clock::time_point last_bell_{};
 };
 
@@ -667,7 +669,9 @@ bool CursesTerminal::wait_event(KeyEvent& ev, int timeout_ms, int fd, short even
       ssize_t r = ::read(STDIN_FILENO, buf, sizeof buf);
       if (r > 0) {
         decoder_.feed(std::string_view(buf, static_cast<size_t>(r)));
-        esc_deadline_ = clock::now() + std::chrono::milliseconds(KeyDecoder::esc_wait_ms);
+        // Where the terminal reports Esc as a sequence of its own (the kitty
+        // protocol) a lone Esc never waits: what may wait is a cut sequence.
+        esc_deadline_ = clock::now() + std::chrono::milliseconds(esc_delay_ms_);
         take_decoded();
       } else if (r == 0 || (errno != EINTR && errno != EAGAIN)) {
         // The terminal is gone: end as on a hang-up.
@@ -755,8 +759,8 @@ void CursesTerminal::close() {
 
 }  // namespace
 
-std::unique_ptr<Terminal> open_terminal(const Config&, std::string& error) {
-  auto t = std::make_unique<CursesTerminal>();
+std::unique_ptr<Terminal> open_terminal(const Config& cfg, std::string& error) {
+  auto t = std::make_unique<CursesTerminal>(cfg.esc_delay);
   if (!t->open(error)) return nullptr;
   return t;
 }
