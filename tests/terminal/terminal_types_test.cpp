@@ -147,6 +147,21 @@ std::string compare(MarkedScreen& s, const Snapshot& p, const TermType& t) {
   return {};
 }
 
+// More than the bytes of one whole picture p, drawn plainly: each row
+// addressed, each cell's character, each change of attribute a full set of
+// colours and attributes.
+size_t one_picture(const Snapshot& p) {
+  size_t n = 64;  // clearing, the cursor
+  for (int r = 0; r < screen_rows; ++r) {
+    n += 10;
+    for (int c = 0; c < screen_cols; ++c) {
+      n += 3;
+      if (c == 0 || p.video[160 * r + 2 * c + 1] != p.video[160 * r + 2 * c - 1]) n += 24;
+    }
+  }
+  return n;
+}
+
 // A random key as a terminal sends it, and its name.
 struct Key {
   std::string bytes;
@@ -225,10 +240,11 @@ TEST_P(TerminalTypes, EveryKeyLeavesThePictureTheProgramMeans) {
   uint64_t mark = screen.next_mark(child, 0, bytes);
   ASSERT_NE(mark, 0u) << "no picture";
   ASSERT_EQ(compare(screen, sh->snaps[mark % test::snapshot_ring], t), "") << "the title screen";
-  const size_t full_picture = bytes;  // the title screen, all of it
+  const size_t first_picture = bytes;  // the title screen, all of it
   Keys keys(t.seed);
   size_t most = 0;
   std::string most_key;
+  std::string too_many;
   for (int i = 0; i < keys_per_type; ++i) {
     const Key k = keys.next();
     child.send(k.bytes);
@@ -237,12 +253,16 @@ TEST_P(TerminalTypes, EveryKeyLeavesThePictureTheProgramMeans) {
     const std::string diff = compare(screen, sh->snaps[mark % test::snapshot_ring], t);
     ASSERT_EQ(diff, "") << "key " << i << " (" << k.name << ")";
     if (bytes > most) most = bytes, most_key = "key " + std::to_string(i) + " (" + k.name + ")";
+    // One key, one picture (the shell's banner and the picture after it
+    // are two).
+    const size_t bound = 2 * one_picture(sh->snaps[mark % test::snapshot_ring]);
+    if (bytes > bound && too_many.empty())
+      too_many = "key " + std::to_string(i) + " (" + k.name + "): " + std::to_string(bytes) + " bytes, two whole pictures are " +
+                 std::to_string(bound);
   }
-  std::printf("%s: the whole title screen %zu bytes, at most %zu bytes for one key (%s)\n", t.name, full_picture, most,
+  std::printf("%s: the whole title screen %zu bytes, at most %zu bytes for one key (%s)\n", t.name, first_picture, most,
               most_key.c_str());
-  // A key that changes the whole screen sends it once (the shell's banner
-  // and the picture again are two).
-  EXPECT_LE(most, 2 * full_picture + 512) << most_key << ": " << most << " bytes, a whole picture is " << full_picture;
+  EXPECT_EQ(too_many, "");
   ::munmap(sh, sizeof(Shared));
 }
 

@@ -14,7 +14,9 @@
 
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <clocale>
+#include <cwchar>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -310,6 +312,7 @@ class CursesTerminal : public Terminal {
   void show_too_small();
   void init_colors();
   void init_cells();
+  void init_glyphs(TermStrings& t);
   void present_normal();
   void give_back();
 
@@ -323,6 +326,13 @@ class CursesTerminal : public Terminal {
   CursorShape shape_{0x0F, 0x00};
   ScreenWriter writer_;
   Pen pens_[256];                          // by PC attribute
+  // How each code page 437 byte is sent: a character (UTF-8), or where the
+  // terminal is not UTF-8 a byte, of the line drawing set or the locale's.
+  bool eight_bit_ = false;
+  char32_t glyphs_[256] = {};
+  bool line_drawing_[256] = {};
+  uint8_t plain_[256] = {};  // without the line drawing set
+  std::string enacs_;        // makes the line drawing set ready
   Cell cells_[screen_rows * screen_cols];  // the picture as the terminal shows it
   // The picture presented and not yet sent, and the thread that sends it
   // when the program does not wait for a key soon; mu_ guards both and all
@@ -341,14 +351,93 @@ class CursesTerminal : public Terminal {
   std::chrono::steady_clock::time_point last_bell_{};
 };
 
+// The nearest ASCII character of each code page 437 byte, for a terminal
+// that has neither UTF-8 nor the character in its own set.
+constexpr char nearest_ascii_low[] = " oo****.ooomfdd*><|!PS_|^v><L-^v";
+constexpr char nearest_ascii_high[] =
+    "CueaaaaceeeiiiAAEaAooouuyOUcLYPfaiounNao?--??!<>###|++++++|+++++"
+    "++++-++++++++-+++++++++++++#####aBGpSsutFOOd8fen=+><()/~o..vn2# ";
+static_assert(sizeof nearest_ascii_low == 33 && sizeof nearest_ascii_high == 129);
+
+char nearest_ascii(uint8_t b) {
+  if (b < 0x20) return nearest_ascii_low[b];
+  if (b == 0x7F) return '^';
+  if (b < 0x80) return static_cast<char>(b);
+  return nearest_ascii_high[b - 0x80];
+}
+
+// The line drawing character (as the VT100 numbers them) that draws a code
+// page 437 character, single and double lines alike; 0 for none.
+char line_drawing_of(char32_t u) {
+  struct Shape {
+    const char32_t* chars;
+    char acs;
+  };
+  static const Shape shapes[] = {
+      {U"─═", 'q'},     {U"│║", 'x'},     {U"┌╔╒╓", 'l'}, {U"┐╗╕╖", 'k'}, {U"└╚╘╙", 'm'},
+      {U"┘╝╛╜", 'j'},   {U"├╠╞╟", 't'},   {U"┤╣╡╢", 'u'}, {U"┬╦╤╥", 'w'}, {U"┴╩╧╨", 'v'},
+      {U"┼╬╪╫", 'n'},   {U"░▒▓", 'a'},    {U"█", '0'},
+  };
+  for (const Shape& s : shapes)
+    for (const char32_t* c = s.chars; *c; ++c)
+      if (*c == u) return s.acs;
+  return 0;
+}
+
+void CursesTerminal::init_glyphs(TermStrings& t) {
+  for (int b = 0; b < 256; ++b) glyphs_[b] = cp437_unicode[b], line_drawing_[b] = false;
+  glyphs_[0] = U' ';
+  if (!eight_bit_) return;
+  t.eight_bit = true;
+  // The terminal's bytes for the line drawing characters (acsc holds
+  // pairs: the VT100's character, the terminal's).
+  std::string acsc = cap("acsc");
+  std::string smacs = cap("smacs"), rmacs = cap("rmacs");
+  char acs_byte[128] = {};
+  if (!smacs.empty() && !rmacs.empty())
+    for (size_t i = 0; i + 1 < acsc.size(); i += 2)
+      if (static_cast<unsigned char>(acsc[i]) < 128) acs_byte[static_cast<unsigned char>(acsc[i])] = acsc[i + 1];
+  bool any = false;
+  for (int b = 0; b < 256; ++b) {
+    const char32_t u = cp437_unicode[b];
+    plain_[b] = static_cast<uint8_t>(nearest_ascii(static_cast<uint8_t>(b)));
+    if (b >= 0x20 && b < 0x7F) {
+      glyphs_[b] = static_cast<char32_t>(b);
+      continue;
+    }
+    if (char acs = line_drawing_of(u); acs && acs_byte[static_cast<unsigned char>(acs)]) {
+      glyphs_[b] = static_cast<unsigned char>(acs_byte[static_cast<unsigned char>(acs)]);
+      line_drawing_[b] = any = true;
+      continue;
+    }
+    // The locale's own character, one byte that is no control.
+    char mb[MB_LEN_MAX];
+    std::mbstate_t st{};
+    size_t n = b == 0 ? static_cast<size_t>(-1) : std::wcrtomb(mb, static_cast<wchar_t>(u), &st);
+    const unsigned char first = static_cast<unsigned char>(mb[0]);
+    if (n == 1 && first >= 0x20 && first != 0x7F && (first < 0x80 || first >= 0xA0)) {
+      glyphs_[b] = first;
+      plain_[b] = first;
+    } else {
+      glyphs_[b] = static_cast<unsigned char>(plain_[b]);
+    }
+  }
+  if (any) {
+    t.smacs = smacs, t.rmacs = rmacs;
+    enacs_ = cap("enacs");
+  }
+}
+
 bool CursesTerminal::open(std::string& error) {
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
     error = "marlo: needs a terminal on its standard input and output";
     return false;
   }
   // Characters only: numbers keep the C locale's decimal point.
+  // A terminal of another character set (an xterm started with LANG=C, a
+  // serial console, Latin-1) gets its own bytes, never UTF-8.
   std::setlocale(LC_CTYPE, "");
-  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+  eight_bit_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0;
 
   g_have_termios = ::tcgetattr(STDIN_FILENO, &g_saved_termios) == 0;
   if (::pipe2(g_winch_pipe, O_CLOEXEC | O_NONBLOCK) != 0 || ::pipe2(wake_pipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
@@ -373,13 +462,15 @@ bool CursesTerminal::open(std::string& error) {
   set_term(screen_);
   open_ = true;
   init_colors();
-  writer_.set_strings(term_strings());
+  TermStrings strings = term_strings();
+  init_glyphs(strings);
+  writer_.set_strings(std::move(strings));
   init_cells();
 
   std::string restore = keys_off + writer_.strings().block_off + cap("sgr0") + cap("cnorm") + cap("rmcup");
   g_restore_len = std::min(restore.size(), sizeof g_restore);
   std::memcpy(g_restore, restore.data(), g_restore_len);
-  std::string take = cap("smcup") + keys_on;
+  std::string take = cap("smcup") + enacs_ + keys_on;
   g_take_len = std::min(take.size(), sizeof g_take);
   std::memcpy(g_take, take.data(), g_take_len);
 
@@ -412,7 +503,7 @@ void CursesTerminal::take_modes() {
   scrollok(stdscr, FALSE);
   refresh();
   g_have_raw = ::tcgetattr(STDIN_FILENO, &g_raw_termios) == 0;
-  write_all(keys_on);
+  write_all(enacs_ + keys_on);
   // What curses drew is not ours to rely on; nor is the cursor.
   writer_.forget_screen();
   writer_.forget_cursor();
@@ -464,7 +555,12 @@ void CursesTerminal::draw() {
   if (too_small_ || !g_active) return;
   for (int i = 0; i < screen_rows * screen_cols; ++i) {
     uint8_t ch = video_[2 * i], attr = video_[2 * i + 1];
-    cells_[i] = Cell{invisible(mode_, attr) ? U' ' : cp437_unicode[ch], pens_[attr]};
+    if (invisible(mode_, attr)) {
+      cells_[i] = Cell{U' ', pens_[attr]};
+      continue;
+    }
+    cells_[i] = Cell{glyphs_[ch], pens_[attr]};
+    if (line_drawing_[ch]) cells_[i].pen.flags |= Pen::alt_charset;
   }
   bool hidden = (shape_.start & 0x20) || shape_.start > shape_.end;
   int form = hidden ? cursor_hidden : shape_.end - shape_.start >= 3 ? cursor_block : cursor_normal;
@@ -568,7 +664,8 @@ void CursesTerminal::present_normal() {
       }
       uint8_t ch = video_[i];
       if (invisible(mode_, static_cast<uint8_t>(attr))) ch = ' ';
-      append_utf8(out, cp437_unicode[ch]);
+      if (eight_bit_) out.push_back(static_cast<char>(plain_[ch]));
+      else append_utf8(out, cp437_unicode[ch]);
     }
     out += cap("sgr0");
     if (last < screen_cols - 1) out += el;

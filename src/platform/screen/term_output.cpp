@@ -48,6 +48,13 @@ void append_joined(const std::string* const* parts, size_t n, std::string& out) 
 
 size_t utf8_size(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
 
+size_t glyph_size(const TermStrings& t, char32_t c) { return t.eight_bit ? 1 : utf8_size(c); }
+
+void append_glyph(const TermStrings& t, std::string& out, char32_t c) {
+  if (t.eight_bit) out.push_back(static_cast<char>(c & 0xFF));
+  else append_utf8(out, c);
+}
+
 // s repeated n times, or nothing when s is missing.
 std::string repeat(const std::string& s, int n) {
   std::string r;
@@ -85,7 +92,7 @@ size_t ScreenWriter::rewrite_cost(int row, int from, int to, size_t limit) const
   for (int c = from; c < to; ++c) {
     const Cell& x = front_[static_cast<size_t>(row * screen_cols + c)];
     if (!(x.pen == pen_)) return too_dear;
-    n += utf8_size(x.glyph);
+    n += glyph_size(t_, x.glyph);
     if (n >= limit) return too_dear;
   }
   return n;
@@ -149,7 +156,7 @@ void ScreenWriter::move_to(int row, int col, std::string& out) {
     if (rewrite != too_dear) {
       if (rewrite_from == 0 && col_ != 0) out += t_.cr;
       for (int c = static_cast<int>(rewrite_from); c < col; ++c)
-        append_utf8(out, front_[static_cast<size_t>(row * screen_cols + c)].glyph);
+        append_glyph(t_, out, front_[static_cast<size_t>(row * screen_cols + c)].glyph);
     } else {
       out += horizontal;
     }
@@ -159,6 +166,7 @@ void ScreenWriter::move_to(int row, int col, std::string& out) {
 
 void pen_change(const TermStrings& t, const Pen* was, const Pen& pen, std::string& out) {
   if (was && pen == *was) return;
+  constexpr uint8_t attributes = Pen::bold | Pen::blink | Pen::underline | Pen::reverse;
   // Attributes go off only all together, underline excepted; colours go
   // back to the terminal's default the same way.
   // An attribute the terminal has no string of its own for comes from its
@@ -168,7 +176,7 @@ void pen_change(const TermStrings& t, const Pen* was, const Pen& pen, std::strin
            ((flags & Pen::underline) && t.smul.empty()) || ((flags & Pen::reverse) && t.rev.empty());
   };
   bool reset = was == nullptr;
-  const uint8_t removed = was ? static_cast<uint8_t>(was->flags & ~pen.flags) : 0;
+  const uint8_t removed = was ? static_cast<uint8_t>(was->flags & ~pen.flags & attributes) : 0;
   if (removed & ~Pen::underline) reset = true;
   if ((removed & Pen::underline) && t.rmul.empty()) reset = true;
   if (was && ((was->fg >= 0 && pen.fg < 0) || (was->bg >= 0 && pen.bg < 0))) reset = true;
@@ -181,13 +189,21 @@ void pen_change(const TermStrings& t, const Pen* was, const Pen& pen, std::strin
   if (by_sgr) parts[n++] = &sgr;
   else if (reset) parts[n++] = &t.sgr0;
   else if (removed & Pen::underline) parts[n++] = &t.rmul;
-  const uint8_t added = by_sgr ? 0 : static_cast<uint8_t>(pen.flags & ~from.flags);
+  const uint8_t added = by_sgr ? 0 : static_cast<uint8_t>(pen.flags & ~from.flags & attributes);
   if (added & Pen::bold) parts[n++] = &t.bold;
   if (added & Pen::blink) parts[n++] = &t.blink;
   if (added & Pen::underline) parts[n++] = &t.smul;
   if (added & Pen::reverse) parts[n++] = &t.rev;
   if (pen.fg >= 0 && pen.fg != from.fg) parts[n++] = &t.setaf[static_cast<size_t>(pen.fg & 15)];
   if (pen.bg >= 0 && pen.bg != from.bg) parts[n++] = &t.setab[static_cast<size_t>(pen.bg & 15)];
+  // The line drawing set: whether a reset leaves it is known only where the
+  // reset holds the string that leaves it.
+  const bool want_alt = (pen.flags & Pen::alt_charset) != 0;
+  bool alt_known = true, alt_on = false;
+  if (!reset) alt_on = (was->flags & Pen::alt_charset) != 0;
+  else alt_known = !t.rmacs.empty() && (by_sgr ? sgr : t.sgr0).find(t.rmacs) != std::string::npos;
+  if (!t.smacs.empty() && !t.rmacs.empty() && (!alt_known || alt_on != want_alt))
+    parts[n++] = want_alt ? &t.smacs : &t.rmacs;
   append_joined(parts, n, out);
 }
 
@@ -206,7 +222,7 @@ void ScreenWriter::put_cell(int row, int col, const Cell& cell, std::string& out
   move_to(row, col, out);
   set_pen(cell.pen, out);
   if (scrolls) out += t_.rmam;
-  append_utf8(out, cell.glyph);
+  append_glyph(t_, out, cell.glyph);
   if (scrolls) out += t_.smam;
   front_[static_cast<size_t>(row * screen_cols + col)] = cell;
   ++col_;

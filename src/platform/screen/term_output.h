@@ -16,7 +16,8 @@ namespace marlo {
 
 // How a cell looks: colours (-1: the terminal's default) and attributes.
 struct Pen {
-  enum : uint8_t { bold = 1, blink = 2, underline = 4, reverse = 8 };
+  // alt_charset: the glyph is a byte of the terminal's line drawing set.
+  enum : uint8_t { bold = 1, blink = 2, underline = 4, reverse = 8, alt_charset = 16 };
   int8_t fg = -1, bg = -1;
   uint8_t flags = 0;
   uint8_t unused = 0;  // no padding: cells compare as bytes
@@ -24,7 +25,7 @@ struct Pen {
 };
 
 struct Cell {
-  char32_t glyph = U' ';
+  char32_t glyph = U' ';  // a character; a byte as it is sent where the terminal is not UTF-8
   Pen pen;
   bool operator==(const Cell&) const = default;
 };
@@ -44,6 +45,8 @@ struct TermStrings {
   std::string civis, cnorm, cvvis, block_on, block_off;
   std::array<std::string, screen_cols + 1> ech;  // erase so many cells, by count
   std::string clear, smam, rmam;
+  std::string smacs, rmacs;  // the line drawing set in and out
+  bool eight_bit = false;    // glyphs are bytes of the locale's character set, not UTF-8
   bool auto_margin = false, eat_newline_glitch = false;
   bool back_color_erase = false;  // erased cells take the background in force
 };
