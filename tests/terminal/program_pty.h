@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,6 +31,7 @@
 #include "platform/platform.h"
 #include "platform/pty_child.h"
 #include "platform/terminal.h"
+#include "radio/radio.h"
 #include "screen/screen.h"
 
 namespace marlo::test {
@@ -127,6 +129,32 @@ class Tee : public Terminal {
     app_main({});
   }
 }
+
+// A Basic 32ch set with every channel programmed, saved as
+// A:\MARLO\DATA\MARLO.B34 below dir, for File Load.
+inline void write_programmed_basic_set(const std::filesystem::path& dir) {
+  EditData set;
+  load_radio_defaults(set);
+  for (int ch = 0; ch < 32; ++ch) {
+    freq_to_word(ch, FreqSide::receive, 460.0 + ch * 0.025, set);
+    freq_to_word(ch, FreqSide::transmit, 465.0 + ch * 0.025, set);
+    set.channel[ch].scan_del = 0;
+  }
+  update_channel_bookkeeping(set);
+  MemImage img{};
+  encode_image(set, img);
+  std::filesystem::create_directories(dir / "A" / "MARLO" / "DATA");
+  std::ofstream(dir / "A" / "MARLO" / "DATA" / "MARLO.B34", std::ios::binary)
+      .write(reinterpret_cast<const char*>(img.data()), image_used_size(set.model_type));
+}
+
+// The keys that load MARLO.B34 from the title screen on (File Load, the
+// drive and path, the file picked, its name confirmed, the menu closed),
+// each with what it brings on the screen ("!": what it takes away).
+inline const char* const load_basic_set_keys[][2] = {{"\r", "Alt:Goto Menu"},           {"\x1b[24~", "Delete"},
+                                                     {"l", "Setup Drive & Path"},      {"\r", "Directory"},
+                                                     {"\r", "Load File Name"},        {"\r", "!Load File Name"},
+                                                     {"\x1b", "460.00000"}};
 
 // The test's side: the child's output up to each mark fed to an emulator of
 // its own (with or without UTF-8), the cursor's visibility followed.

@@ -269,5 +269,69 @@ TEST_P(TerminalTypes, EveryKeyLeavesThePictureTheProgramMeans) {
 INSTANTIATE_TEST_SUITE_P(Types, TerminalTypes, ::testing::ValuesIn(types),
                          [](const auto& info) { return std::string(info.param.name); });
 
+
+// Down along a programmed Basic set's channel table: where the highlight is
+// on the last row shown, Down moves the list by one channel as a scroll of
+// its rows and a redraw of the rows that differ, not the whole table again.
+TEST(TerminalScroll, DownOnTheLastRowScrollsTheChannelTable) {
+  const TermType t = types[0];
+  TempDir dir;
+  test::write_programmed_basic_set(dir.path);
+  Shared* sh = test::map_shared();
+  PtyChild child(25, 80, [&] { test::run_program(*sh, dir.path); }, t.term);
+  MarkedScreen screen(25, 80, true);
+  size_t bytes = 0;
+  uint64_t mark = screen.next_mark(child, 0, bytes);
+  ASSERT_NE(mark, 0u) << "no picture";
+  auto row_has = [&](const char* text) {
+    const Snapshot& p = sh->snaps[mark % test::snapshot_ring];
+    for (int r = 0; r < screen_rows; ++r) {
+      std::string row;
+      for (int c = 0; c < screen_cols; ++c) row += static_cast<char>(p.video[160 * r + 2 * c]);
+      if (row.find(text) != std::string::npos) return true;
+    }
+    return false;
+  };
+  auto picture = [&] {
+    const Snapshot& p = sh->snaps[mark % test::snapshot_ring];
+    std::string all;
+    for (int r = 0; r < screen_rows; ++r) {
+      for (int c = 0; c < screen_cols; ++c) {
+        const uint8_t ch = p.video[160 * r + 2 * c];
+        all += ch >= 0x20 && ch < 0x7F ? static_cast<char>(ch) : ' ';
+      }
+      all += "\n";
+    }
+    return all;
+  };
+  auto shows = [&](const char* what) { return what[0] == '!' ? !row_has(what + 1) : row_has(what); };
+  for (const auto& k : test::load_basic_set_keys) {
+    child.send(k[0]);
+    // Until the picture has what the key brings (a mark may come while the
+    // program waits with a time limit).
+    uint64_t last = mark;
+    do last = mark, mark = screen.next_mark(child, mark, bytes);
+    while (mark != 0 && !shows(k[1]));
+    if (mark == 0) mark = last;
+    ASSERT_TRUE(shows(k[1])) << k[1] << "\n" << picture();
+  }
+  ASSERT_TRUE(row_has("460.00000")) << "the set is not loaded\n" << picture();
+  int scrolls = 0;
+  for (int i = 0; i < 40; ++i) {
+    const size_t from = child.output().size();
+    child.send("\x1b[B");
+    mark = screen.next_mark(child, mark, bytes);
+    ASSERT_NE(mark, 0u) << "Down " << i;
+    ASSERT_EQ(compare(screen, sh->snaps[mark % test::snapshot_ring], t), "") << "Down " << i;
+    const std::string sent = child.output().substr(from);
+    if (sent.find("\x1b[1;25r") == std::string::npos) continue;
+    ++scrolls;
+    EXPECT_LE(bytes, 400u) << "Down " << i << " scrolled";
+  }
+  EXPECT_TRUE(row_has("460.77500")) << "channel 32 is not shown";
+  EXPECT_GT(scrolls, 5) << "the table was never scrolled";
+  ::munmap(sh, sizeof(Shared));
+}
+
 }  // namespace
 }  // namespace marlo

@@ -263,6 +263,13 @@ TermStrings term_strings() {
   t.block_on = cap("Ss", 2), t.block_off = cap("Ss", 0);
   for (int n = 1; n <= screen_cols; ++n) t.ech[static_cast<size_t>(n)] = cap("ech", n);
   t.clear = cap("clear"), t.smam = cap("smam"), t.rmam = cap("rmam");
+  if (!raw_cap("csr").empty()) {
+    t.csr.resize(static_cast<size_t>(screen_rows * screen_rows));
+    for (int top = 0; top < screen_rows; ++top)
+      for (int bottom = top + 1; bottom < screen_rows; ++bottom)
+        t.csr[static_cast<size_t>(top * screen_rows + bottom)] = cap("csr", top, bottom);
+    t.ind = cap("ind"), t.ri = cap("ri");
+  }
   t.back_color_erase = tigetflag(const_cast<char*>("bce")) > 0;
   t.auto_margin = tigetflag(const_cast<char*>("am")) > 0;
   t.eat_newline_glitch = tigetflag(const_cast<char*>("xenl")) > 0;
@@ -680,7 +687,7 @@ void CursesTerminal::check_size() {
   winsize ws {};
   if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) resizeterm(ws.ws_row, ws.ws_col);
   too_small_ = LINES < screen_rows || COLS < screen_cols;
-  writer_.set_size(LINES, COLS);
+  writer_.set_size(LINES, COLS, cap("csr", 0, LINES - 1));
   writer_.forget_screen();
   dirty_ = false;  // the whole picture goes now
   if (too_small_) {

@@ -276,6 +276,80 @@ void ScreenWriter::set_form(int form, std::string& out) {
   form_ = form;
 }
 
+bool ScreenWriter::same_row(const Cell* cells, int row, int front_row) const {
+  return std::memcmp(&front_[static_cast<size_t>(front_row * screen_cols)], &cells[static_cast<size_t>(row * screen_cols)],
+                     sizeof(Cell) * screen_cols) == 0;
+}
+
+// The longest run of rows that the new picture has where the terminal
+// shows them shift rows lower (shift > 0: the rows move up) or higher,
+// and that are not in place already: the region from top to bottom whose
+// scrolling brings them there. False when no run of two rows or more.
+bool ScreenWriter::find_scroll(const Cell* cells, int& top, int& bottom, int& shift) const {
+  int best = 1;
+  for (int k = -(screen_rows - 2); k <= screen_rows - 2; ++k) {
+    if (k == 0) continue;
+    int run = 0, moved = 0;
+    for (int r = 0; r <= screen_rows; ++r) {
+      const int from = r + k;
+      const bool match = r < screen_rows && from >= 0 && from < screen_rows && same_row(cells, r, from);
+      if (match) {
+        ++run;
+        if (!same_row(cells, r, r)) ++moved;
+        continue;
+      }
+      if (run > 0 && moved > best) {
+        best = moved, shift = k;
+        // The run is rows r - run .. r - 1 of the new picture.
+        top = k > 0 ? r - run : r - run + k;
+        bottom = k > 0 ? r - 1 + k : r - 1;
+      }
+      run = 0, moved = 0;
+    }
+  }
+  return best > 1;
+}
+
+// Scrolls rows top..bottom by shift (up when positive), the rows that come
+// in blank in the terminal's default colours; false when the terminal
+// cannot.
+bool ScreenWriter::scroll(int top, int bottom, int shift, std::string& out) {
+  const size_t at = static_cast<size_t>(top * screen_rows + bottom);
+  if (whole_region_.empty() || at >= t_.csr.size() || t_.csr[at].empty()) return false;
+  if (shift > 0 ? t_.ind.empty() : t_.ri.empty()) return false;
+  set_pen(Pen{}, out);
+  out += t_.csr[at];
+  pos_known_ = false;  // the cursor went home
+  move_to(shift > 0 ? bottom : top, 0, out);
+  const int n = shift > 0 ? shift : -shift;
+  for (int i = 0; i < n; ++i) out += shift > 0 ? t_.ind : t_.ri;
+  out += whole_region_;
+  pos_known_ = false;
+  const Cell blank{};
+  if (shift > 0) {
+    for (int r = top; r <= bottom; ++r)
+      for (int c = 0; c < screen_cols; ++c)
+        front_[static_cast<size_t>(r * screen_cols + c)] =
+            r + n <= bottom ? front_[static_cast<size_t>((r + n) * screen_cols + c)] : blank;
+  } else {
+    for (int r = bottom; r >= top; --r)
+      for (int c = 0; c < screen_cols; ++c)
+        front_[static_cast<size_t>(r * screen_cols + c)] =
+            r - n >= top ? front_[static_cast<size_t>((r - n) * screen_cols + c)] : blank;
+  }
+  return true;
+}
+
+void ScreenWriter::save(Known& k) const {
+  k.front = front_, k.front_valid = front_valid_, k.pos_known = pos_known_, k.pen_known = pen_known_;
+  k.row = row_, k.col = col_, k.form = form_, k.pen = pen_;
+}
+
+void ScreenWriter::restore(const Known& k) {
+  front_ = k.front, front_valid_ = k.front_valid, pos_known_ = k.pos_known, pen_known_ = k.pen_known;
+  row_ = k.row, col_ = k.col, form_ = k.form, pen_ = k.pen;
+}
+
 void ScreenWriter::update(const Cell* cells, int col, int row, int form, std::string& out) {
   // Hidden before the cells are drawn, shown once they are.
   if (form == cursor_hidden) set_form(form, out);
@@ -285,6 +359,41 @@ void ScreenWriter::update(const Cell* cells, int col, int row, int form, std::st
     out += t_.clear;
     row_ = 0, col_ = 0, pos_known_ = true;
   }
+  // Where rows of the picture are rows the terminal shows, moved: scrolled
+  // there and the rest drawn, when that is shorter than drawing them.
+  int top = 0, bottom = 0, shift = 0;
+  if (front_valid_ && find_scroll(cells, top, bottom, shift)) {
+    Known& before = tried_[0];
+    save(before);
+    std::string plain;
+    draw_cells(cells, plain);
+    std::string scrolled;
+    Known& drawn = tried_[1];
+    save(drawn);
+    restore(before);
+    if (scroll(top, bottom, shift, scrolled)) {
+      draw_cells(cells, scrolled);
+      if (scrolled.size() < plain.size()) {
+        out += scrolled;
+      } else {
+        restore(drawn);
+        out += plain;
+      }
+    } else {
+      restore(drawn);
+      out += plain;
+    }
+  } else {
+    draw_cells(cells, out);
+  }
+  front_valid_ = true;
+  if (form != cursor_hidden) {
+    move_to(row, col, out);
+    set_form(form, out);
+  }
+}
+
+void ScreenWriter::draw_cells(const Cell* cells, std::string& out) {
   for (int r = 0; r < screen_rows; ++r) {
     const size_t at = static_cast<size_t>(r * screen_cols);
     if (front_valid_ && std::memcmp(&front_[at], &cells[at], sizeof(Cell) * screen_cols) == 0) continue;
@@ -296,11 +405,6 @@ void ScreenWriter::update(const Cell* cells, int col, int row, int form, std::st
       }
       put_cell(r, c, cells[at + static_cast<size_t>(c)], out);
     }
-  }
-  front_valid_ = true;
-  if (form != cursor_hidden) {
-    move_to(row, col, out);
-    set_form(form, out);
   }
 }
 
