@@ -99,6 +99,13 @@ size_t floor_bytes(const Snapshot& a, const Snapshot& b) {
       ++col;
     }
   if (!hidden(b)) move(b.row, b.col);
+  // The cursor's form: shown (visible, then very visible and a block from
+  // hidden), hidden and its shape given back.
+  auto block = [](const Snapshot& s) { return s.shape.end - s.shape.start >= 3; };
+  if (hidden(a) != hidden(b) || block(a) != block(b)) {
+    if (hidden(b)) n += 6 + (block(a) ? 5 : 0);
+    else n += block(b) ? (hidden(a) ? 12 : 0) + 9 + 5 : 12 + (block(a) && !hidden(a) ? 5 : 0);
+  }
   return n;
 }
 
@@ -168,6 +175,11 @@ int main() {
     if (scrolled) *scrolled = s;
     const size_t fl = floor_bytes(before, snap());
     if (ratio && !s && fl > 0) ratio->add(static_cast<double>(bytes) / static_cast<double>(fl));
+    if (std::getenv("SHOW") && fl > 0 && bytes > fl * 105 / 100) {
+      std::string e;
+      for (char ch : sent) e += ch == '\x1b' ? std::string("\\E") : std::string(1, ch);
+      std::printf("key %s: %zu bytes, floor %zu: %s\n", bytes_sent + (bytes_sent[0] == '\x1b'), bytes, fl, e.c_str());
+    }
     return bytes;
   };
   for (int round = 0; round < 3; ++round) {

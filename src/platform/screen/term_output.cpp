@@ -254,7 +254,13 @@ int ScreenWriter::erase_run(const Cell* cells, int row, int col, std::string& ou
   // that would show on a blank.
   const bool pen_fits = pen_known_ && !(pen_.flags & visible_on_blank) &&
                         (t_.back_color_erase ? pen_.bg == first.pen.bg : pen_.bg < 0);
-  if (!pen_fits) set_pen(first.pen, out);
+  if (!pen_fits) {
+    // Only the background shows on an erased cell: the rest of the pen in
+    // force may stay.
+    Pen p = first.pen;
+    if (pen_known_ && !(pen_.flags & visible_on_blank) && !(pen_.flags & Pen::alt_charset)) p.fg = pen_.fg, p.flags = pen_.flags;
+    set_pen(p, out);
+  }
   out += ech;
   for (int c = col; c < end; ++c) front_[at + static_cast<size_t>(c)] = cells[at + static_cast<size_t>(c)];
   return n;
@@ -266,7 +272,8 @@ void ScreenWriter::set_form(int form, std::string& out) {
   // to the shape the user chose when the block goes.
   // Where the very visible form is a mode of its own (\E[34l), it does not
   // undo the hidden one: from hidden, or not known, the cursor is made
-  // visible first, then very visible.
+  // visible first, then very visible (also where the very visible form
+  // would show it too: not every terminal takes both modes of \E[?12;25h).
   const bool was_visible = form_ == cursor_normal || form_ == cursor_block;
   if (form == cursor_hidden) out += t_.civis;
   else if (form == cursor_normal || !was_visible || t_.cvvis.empty()) out += t_.cnorm;
