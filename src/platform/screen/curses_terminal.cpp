@@ -280,11 +280,15 @@ TermStrings term_strings() {
 constexpr auto bell_gap = std::chrono::milliseconds(150);
 
 // The program presents its picture many times for one key (the cursor
-// hidden, the cells drawn, the cursor put back and shown): what reaches the
-// terminal is the picture at the moment the program waits for the next key,
-// or this long after it was first changed, when the program goes on with
-// something else (a transfer, a printout) instead.
+// hidden, the cells drawn, windows closed and opened again): what reaches
+// the terminal is the picture at the moment the program waits for the next
+// key, or, when the program goes on with something else (a transfer, a
+// printout) instead, once the picture has stayed as it is this long, and
+// at the latest present_latest after it first changed: a program busy
+// drawing for a while sends its pictures a few times a second, not each
+// state in between.
 constexpr auto present_delay = std::chrono::milliseconds(10);
+constexpr auto present_latest = std::chrono::milliseconds(100);
 
 class CursesTerminal : public Terminal {
  public:
@@ -350,7 +354,7 @@ class CursesTerminal : public Terminal {
   int wake_pipe_[2] = {-1, -1};  // tells the sender of a new picture or the end
   std::thread sender_;
   bool dirty_ = false, stop_ = false;
-  std::chrono::steady_clock::time_point due_{};
+  std::chrono::steady_clock::time_point due_{}, first_change_{};
   KeyDecoder decoder_;
   std::deque<KeyEvent> ready_;  // decoded, not yet handed out
   std::chrono::steady_clock::time_point esc_deadline_{};
@@ -641,9 +645,17 @@ void CursesTerminal::present(const uint8_t* video, int cursor_col, int cursor_ro
     present_normal();
     return;
   }
-  if (too_small_ || dirty_) return;
+  if (too_small_) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (dirty_) {
+    // Later, while the picture keeps changing (the sender looks again when
+    // it wakes at the old time).
+    due_ = std::min(first_change_ + present_latest, now + present_delay);
+    return;
+  }
   dirty_ = true;
-  due_ = std::chrono::steady_clock::now() + present_delay;
+  first_change_ = now;
+  due_ = now + present_delay;
   wake_sender();
 }
 
