@@ -31,6 +31,7 @@ struct TermType {
   bool hides_cursor;   // the description can hide the cursor
   const char* locale;  // LC_ALL of the program
   uint32_t seed;
+  int rows = 25, cols = 80;  // of the terminal
 };
 
 void PrintTo(const TermType& t, std::ostream* os) { *os << t.name; }
@@ -47,8 +48,10 @@ const TermType types[] = {
     {"xterm_kitty", "xterm-kitty", Colours::sixteen, true, "C.UTF-8", 9},
     {"xterm_256color_C_locale", "xterm-256color", Colours::sixteen, true, "C", 10},
     {"vt100_C_locale", "vt100", Colours::mono, false, "C", 11},
+    {"xterm_256color_120x30", "xterm-256color", Colours::sixteen, true, "C.UTF-8", 12, 30, 120},
 };
 
+// A few hundred keys a type; KEYS=20000 in the environment for a long run.
 int keys_per_type = std::getenv("KEYS") ? std::atoi(std::getenv("KEYS")) : 300;
 
 // The terminal's colour number of a PC colour (0..15).
@@ -137,6 +140,13 @@ std::string compare(MarkedScreen& s, const Snapshot& p, const TermType& t) {
       if (colour(x.fg, true) != want_fg) return differs("foreground", colour(x.fg, true), want_fg);
       if (bool(x.attrs.bold) != bold) return differs("bold", x.attrs.bold, bold);
       if (bool(x.attrs.blink) != blink) return differs("blink", x.attrs.blink, blink);
+    }
+  // Beyond the picture the terminal stays blank.
+  for (int r = 0; r < t.rows; ++r)
+    for (int c = r < screen_rows ? screen_cols : 0; c < t.cols; ++c) {
+      const VTermScreenCell x = s.cell(r, c);
+      if (x.chars[0] != 0 && x.chars[0] != ' ')
+        return "row " + std::to_string(r) + " col " + std::to_string(c) + ": something beyond the picture";
     }
   const bool hidden = (p.shape.start & 0x20) || p.shape.start > p.shape.end;
   if (t.hides_cursor && s.cursor_visible() == hidden)
@@ -231,11 +241,11 @@ TEST_P(TerminalTypes, EveryKeyLeavesThePictureTheProgramMeans) {
   const TermType& t = GetParam();
   TempDir dir;
   Shared* sh = test::map_shared();
-  PtyChild child(25, 80, [&] {
+  PtyChild child(t.rows, t.cols, [&] {
     ::setenv("LC_ALL", t.locale, 1);
     test::run_program(*sh, dir.path);
   }, t.term);
-  MarkedScreen screen(25, 80, std::string(t.locale) != "C");
+  MarkedScreen screen(t.rows, t.cols, std::string(t.locale) != "C");
   size_t bytes = 0;
   uint64_t mark = screen.next_mark(child, 0, bytes);
   ASSERT_NE(mark, 0u) << "no picture";
