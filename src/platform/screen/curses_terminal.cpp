@@ -366,7 +366,7 @@ class CursesTerminal : public Terminal {
 // that has neither UTF-8 nor the character in its own set.
 constexpr char nearest_ascii_low[] = " oo****.ooomfdd*><|!PS_|^v><L-^v";
 constexpr char nearest_ascii_high[] =
-    "CueaaaaceeeiiiAAEaAooouuyOUcLYPfaiounNao?--??!<>###|++++++|+++++"
+    "CueaaaaceeeiiiAAEaAooouuyOUcLYPfaiounNao?--%%!<>###|++++++|+++++"
     "++++-++++++++-+++++++++++++#####aBGpSsutFOOd8fen=+><()/~o..vn2# ";
 static_assert(sizeof nearest_ascii_low == 33 && sizeof nearest_ascii_high == 129);
 
