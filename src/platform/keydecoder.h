@@ -31,6 +31,10 @@ class KeyDecoder {
                // unknown sequence): taken and dropped
   };
 
+  // How long a lone Esc, or a sequence cut short, waits for what may follow
+  // by default (the esc_delay setting changes it for the terminal).
+  static constexpr int esc_wait_ms = 25;
+
   // Decodes the sequence at the front of in. On key and not_mine, used is
   // the number of bytes taken (at least 1) and key events are appended to
   // out; on partial nothing is taken.
