@@ -10,6 +10,7 @@ pkgs=(cmake g++ make pkg-config libncurses-dev libcli11-dev libvterm-dev
       nlohmann-json3-dev      # the tests read the commands' --json documents
       zsh                     # the DOS shell's end-to-end test
       kitty xvfb xdotool libgl1-mesa-dri fonts-dejavu-core  # the kitty and window end-to-end tests
+      xterm                   # trying the terminal back end in a real xterm under Xvfb
       clang libclang-rt-dev   # clang and libFuzzer: the fuzz targets
       dpkg-dev lintian desktop-file-utils)  # the Debian package and its checks
 missing=()

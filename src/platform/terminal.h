@@ -19,9 +19,9 @@ namespace marlo {
 //
 // present() sends only what changed since the terminal last got a picture,
 // and sends it when the program next waits for a key (or sounds the bell, or
-// gives the terminal back), or 10 ms after the picture changed when it does
-// something else first: the many presents of one key reach the terminal as
-// one update.
+// gives the terminal back), or, when it does something else first, once the
+// picture has not changed for 10 ms (and at the latest 100 ms after it first
+// changed): the many presents of one key reach the terminal as one update.
 //
 // Between suspend() and resume() (the DOS shell) the terminal is in its
 // normal mode; clear_normal() clears it ("cls"), and present() then puts the

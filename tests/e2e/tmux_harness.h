@@ -142,14 +142,15 @@ class Tmux {
 
   // A shell (by default /bin/sh, else the path given, which is also the
   // pane's $SHELL) in a cols x rows pane with a clean environment: nothing
-  // but a home directory, a path, the shell and the terminal tmux gives the
-  // pane. Its prompt is "e2e$ ". A server that does not start is tried again
-  // on a new socket; what tmux said each time goes to the test's output.
+  // but a home directory, a path, the shell, the terminal tmux gives the
+  // pane and a UTF-8 locale. Its prompt is "e2e$ ". A server that does not
+  // start is tried again on a new socket; what tmux said each time goes to
+  // the test's output.
   // env: more NAME=value words for the environment, shell-quoted.
   bool start_shell(int cols = 80, int rows = 25, const std::string& shell = "/bin/sh", const std::string& env = "") {
     shell_name_ = fs::path(shell).filename().string();
     std::string cmd = "env -i HOME=" + quote(fresh_.home.string()) + " PATH=/usr/local/bin:/usr/bin:/bin SHELL=" +
-                      quote(shell) + " TERM=screen-256color PS1='e2e$ ' " + env + " " + quote(shell);
+                      quote(shell) + " TERM=screen-256color LANG=C.UTF-8 PS1='e2e$ ' " + env + " " + quote(shell);
     for (int attempt = 1; attempt <= 5; ++attempt) {
       if (attempt > 1) {
         stop_server();

@@ -7,7 +7,7 @@
 // their modifier forms), the kitty keyboard protocol's CSI ... u forms with
 // press, repeat and release, plain bytes and UTF-8 text. Alt arrives as Esc
 // followed by the key; a lone Esc is Esc once no byte followed it within
-// esc_wait_ms. Where the terminal cannot report Alt and Ctrl on their own
+// the caller's wait (the esc_delay setting) and it calls expire(). Where the terminal cannot report Alt and Ctrl on their own
 // (the kitty protocol is not active), F12 and Ctrl+Space stand for Alt
 // pressed and released alone, and F11 for Ctrl held until the next key,
 // which only releases it.
@@ -31,8 +31,9 @@ class KeyDecoder {
                // unknown sequence): taken and dropped
   };
 
-  // How long a lone Esc, or a sequence cut short, waits for what may follow.
-  static constexpr int esc_wait_ms = 100;
+  // How long a lone Esc, or a sequence cut short, waits for what may follow
+  // by default (the esc_delay setting changes it for the terminal).
+  static constexpr int esc_wait_ms = 25;
 
   // Decodes the sequence at the front of in. On key and not_mine, used is
   // the number of bytes taken (at least 1) and key events are appended to
@@ -46,7 +47,7 @@ class KeyDecoder {
   void feed(std::string_view bytes);
   // The wait for more bytes ran out: settle what is buffered.
   void expire();
-  // True when bytes wait for more (the caller waits esc_wait_ms, then expire()).
+  // True when bytes wait for more (the caller waits a little, then expire()).
   bool pending() const { return !buf_.empty(); }
   // Takes the next decoded event.
   bool next(KeyEvent& ev);

@@ -19,6 +19,7 @@ struct Config {
   std::vector<std::string> args;          // arguments that are not options
   bool window = false;                    // the screen in a desktop window of its own
   std::string font;                       // the window's 8 x 16 font; empty: the VGA font
+  int esc_delay = 25;                     // ms a lone Esc waits for a key sequence's next byte (KeyDecoder::esc_wait_ms)
   bool recover = false;                   // --recover: list the recovery folder and end
   std::string workdir;                    // the screens' current folder (port.bk); empty: where started
 };

@@ -209,6 +209,11 @@ int load_config(int argc, char** argv, Config& cfg, std::string& out, const Comm
                  "Run the screens in DIR, made when missing: the setup file port.bk is read and written there "
                  "(the menu entry gives ~/.local/share/marlo)")
       ->type_name("DIR");
+  app.add_option("--esc_delay,--esc-delay", cfg.esc_delay,
+                 "Milliseconds a lone Esc waits for the rest of a key's sequence (more for a slow remote link)")
+      ->type_name("MS")
+      ->check(CLI::Range(0, 2000))
+      ->capture_default_str();
   app.add_option("--trace", cfg.trace, "Write a trace of the serial line to FILE")->type_name("FILE");
   app.add_option("--backup_dir,--backup-dir", cfg.backup_dir,
                  "Keep a copy of every image read from or written to a radio in DIR (empty: none)")

@@ -49,12 +49,27 @@ void append_joined(const std::string* const* parts, size_t n, std::string& out) 
 
 size_t utf8_size(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
 
+size_t glyph_size(const TermStrings& t, char32_t c) { return t.eight_bit ? 1 : utf8_size(c); }
+
+void append_glyph(const TermStrings& t, std::string& out, char32_t c) {
+  if (t.eight_bit) out.push_back(static_cast<char>(c & 0xFF));
+  else append_utf8(out, c);
+}
+
 // s repeated n times, or nothing when s is missing.
 std::string repeat(const std::string& s, int n) {
   std::string r;
   if (s.empty()) return r;
   for (int i = 0; i < n; ++i) r += s;
   return r;
+}
+
+// The string for a count or place, empty past the end of the table (a
+// terminal wider than the picture puts the cursor beyond its last column).
+template <size_t N>
+const std::string& entry(const std::array<std::string, N>& a, int i) {
+  static const std::string none;
+  return i >= 0 && static_cast<size_t>(i) < N ? a[static_cast<size_t>(i)] : none;
 }
 
 void keep_shorter(std::string& best, bool& have, std::string candidate) {
@@ -78,7 +93,7 @@ size_t ScreenWriter::rewrite_cost(int row, int from, int to, size_t limit) const
   for (int c = from; c < to; ++c) {
     const Cell& x = front_[static_cast<size_t>(row * screen_cols + c)];
     if (!(x.pen == pen_)) return too_dear;
-    n += utf8_size(x.glyph);
+    n += glyph_size(t_, x.glyph);
     if (n >= limit) return too_dear;
   }
   return n;
@@ -96,13 +111,13 @@ void ScreenWriter::move_to(int row, int col, std::string& out) {
   std::string vertical;
   bool have_v = row == row_;
   if (!have_v) {
-    if (!t_.vpa[static_cast<size_t>(row)].empty()) keep_shorter(vertical, have_v, t_.vpa[static_cast<size_t>(row)]);
+    if (!entry(t_.vpa, row).empty()) keep_shorter(vertical, have_v, entry(t_.vpa, row));
     int n = row - row_;
     if (n < 0) {
-      if (!t_.cuu[static_cast<size_t>(-n)].empty()) keep_shorter(vertical, have_v, t_.cuu[static_cast<size_t>(-n)]);
+      if (!entry(t_.cuu, -n).empty()) keep_shorter(vertical, have_v, entry(t_.cuu, -n));
       if (-n <= 4 && !t_.cuu1.empty()) keep_shorter(vertical, have_v, repeat(t_.cuu1, -n));
-    } else if (!t_.cud[static_cast<size_t>(n)].empty()) {
-      keep_shorter(vertical, have_v, t_.cud[static_cast<size_t>(n)]);
+    } else if (!entry(t_.cud, n).empty()) {
+      keep_shorter(vertical, have_v, entry(t_.cud, n));
     }
   }
   // Then along the row: a column address, a relative move, the cells in
@@ -111,18 +126,18 @@ void ScreenWriter::move_to(int row, int col, std::string& out) {
   bool have_h = col == col_;
   size_t rewrite_from = 0, rewrite = too_dear;  // the cells written again
   if (have_v && !have_h) {
-    if (!t_.hpa[static_cast<size_t>(col)].empty()) keep_shorter(horizontal, have_h, t_.hpa[static_cast<size_t>(col)]);
+    if (!entry(t_.hpa, col).empty()) keep_shorter(horizontal, have_h, entry(t_.hpa, col));
     int n = col - col_;
     if (n < 0) {
-      if (!t_.cub[static_cast<size_t>(-n)].empty()) keep_shorter(horizontal, have_h, t_.cub[static_cast<size_t>(-n)]);
+      if (!entry(t_.cub, -n).empty()) keep_shorter(horizontal, have_h, entry(t_.cub, -n));
       if (-n <= 4 && !t_.cub1.empty()) keep_shorter(horizontal, have_h, repeat(t_.cub1, -n));
     } else {
-      if (!t_.cuf[static_cast<size_t>(n)].empty()) keep_shorter(horizontal, have_h, t_.cuf[static_cast<size_t>(n)]);
+      if (!entry(t_.cuf, n).empty()) keep_shorter(horizontal, have_h, entry(t_.cuf, n));
       if (n <= 3 && !t_.cuf1.empty()) keep_shorter(horizontal, have_h, repeat(t_.cuf1, n));
     }
     if (!t_.cr.empty()) {
       if (col == 0) keep_shorter(horizontal, have_h, t_.cr);
-      else if (!t_.cuf[static_cast<size_t>(col)].empty()) keep_shorter(horizontal, have_h, t_.cr + t_.cuf[static_cast<size_t>(col)]);
+      else if (!entry(t_.cuf, col).empty()) keep_shorter(horizontal, have_h, t_.cr + entry(t_.cuf, col));
     }
     size_t limit = have_h ? horizontal.size() : too_dear;
     if (n > 0) {
@@ -142,7 +157,7 @@ void ScreenWriter::move_to(int row, int col, std::string& out) {
     if (rewrite != too_dear) {
       if (rewrite_from == 0 && col_ != 0) out += t_.cr;
       for (int c = static_cast<int>(rewrite_from); c < col; ++c)
-        append_utf8(out, front_[static_cast<size_t>(row * screen_cols + c)].glyph);
+        append_glyph(t_, out, front_[static_cast<size_t>(row * screen_cols + c)].glyph);
     } else {
       out += horizontal;
     }
@@ -152,6 +167,7 @@ void ScreenWriter::move_to(int row, int col, std::string& out) {
 
 void pen_change(const TermStrings& t, const Pen* was, const Pen& pen, std::string& out) {
   if (was && pen == *was) return;
+  constexpr uint8_t attributes = Pen::bold | Pen::blink | Pen::underline | Pen::reverse;
   // Attributes go off only all together, underline excepted; colours go
   // back to the terminal's default the same way.
   // An attribute the terminal has no string of its own for comes from its
@@ -161,7 +177,7 @@ void pen_change(const TermStrings& t, const Pen* was, const Pen& pen, std::strin
            ((flags & Pen::underline) && t.smul.empty()) || ((flags & Pen::reverse) && t.rev.empty());
   };
   bool reset = was == nullptr;
-  const uint8_t removed = was ? static_cast<uint8_t>(was->flags & ~pen.flags) : 0;
+  const uint8_t removed = was ? static_cast<uint8_t>(was->flags & ~pen.flags & attributes) : 0;
   if (removed & ~Pen::underline) reset = true;
   if ((removed & Pen::underline) && t.rmul.empty()) reset = true;
   if (was && ((was->fg >= 0 && pen.fg < 0) || (was->bg >= 0 && pen.bg < 0))) reset = true;
@@ -174,13 +190,21 @@ void pen_change(const TermStrings& t, const Pen* was, const Pen& pen, std::strin
   if (by_sgr) parts[n++] = &sgr;
   else if (reset) parts[n++] = &t.sgr0;
   else if (removed & Pen::underline) parts[n++] = &t.rmul;
-  const uint8_t added = by_sgr ? 0 : static_cast<uint8_t>(pen.flags & ~from.flags);
+  const uint8_t added = by_sgr ? 0 : static_cast<uint8_t>(pen.flags & ~from.flags & attributes);
   if (added & Pen::bold) parts[n++] = &t.bold;
   if (added & Pen::blink) parts[n++] = &t.blink;
   if (added & Pen::underline) parts[n++] = &t.smul;
   if (added & Pen::reverse) parts[n++] = &t.rev;
   if (pen.fg >= 0 && pen.fg != from.fg) parts[n++] = &t.setaf[static_cast<size_t>(pen.fg & 15)];
   if (pen.bg >= 0 && pen.bg != from.bg) parts[n++] = &t.setab[static_cast<size_t>(pen.bg & 15)];
+  // The line drawing set: whether a reset leaves it is known only where the
+  // reset holds the string that leaves it.
+  const bool want_alt = (pen.flags & Pen::alt_charset) != 0;
+  bool alt_known = true, alt_on = false;
+  if (!reset) alt_on = (was->flags & Pen::alt_charset) != 0;
+  else alt_known = !t.rmacs.empty() && (by_sgr ? sgr : t.sgr0).find(t.rmacs) != std::string::npos;
+  if (!t.smacs.empty() && !t.rmacs.empty() && (!alt_known || alt_on != want_alt))
+    parts[n++] = want_alt ? &t.smacs : &t.rmacs;
   append_joined(parts, n, out);
 }
 
@@ -199,7 +223,7 @@ void ScreenWriter::put_cell(int row, int col, const Cell& cell, std::string& out
   move_to(row, col, out);
   set_pen(cell.pen, out);
   if (scrolls) out += t_.rmam;
-  append_utf8(out, cell.glyph);
+  append_glyph(t_, out, cell.glyph);
   if (scrolls) out += t_.smam;
   front_[static_cast<size_t>(row * screen_cols + col)] = cell;
   ++col_;
@@ -231,7 +255,13 @@ int ScreenWriter::erase_run(const Cell* cells, int row, int col, std::string& ou
   // that would show on a blank.
   const bool pen_fits = pen_known_ && !(pen_.flags & visible_on_blank) &&
                         (t_.back_color_erase ? pen_.bg == first.pen.bg : pen_.bg < 0);
-  if (!pen_fits) set_pen(first.pen, out);
+  if (!pen_fits) {
+    // Only the background shows on an erased cell: the rest of the pen in
+    // force may stay.
+    Pen p = first.pen;
+    if (pen_known_ && !(pen_.flags & visible_on_blank) && !(pen_.flags & Pen::alt_charset)) p.fg = pen_.fg, p.flags = pen_.flags;
+    set_pen(p, out);
+  }
   out += ech;
   for (int c = col; c < end; ++c) front_[at + static_cast<size_t>(c)] = cells[at + static_cast<size_t>(c)];
   return n;
@@ -241,12 +271,91 @@ void ScreenWriter::set_form(int form, std::string& out) {
   if (form == form_) return;
   // A real block where the terminal can set the cursor's shape, and back
   // to the shape the user chose when the block goes.
+  // Where the very visible form is a mode of its own (\E[34l), it does not
+  // undo the hidden one: from hidden, or not known, the cursor is made
+  // visible first, then very visible (also where the very visible form
+  // would show it too: not every terminal takes both modes of \E[?12;25h).
+  const bool was_visible = form_ == cursor_normal || form_ == cursor_block;
   if (form == cursor_hidden) out += t_.civis;
-  else if (form == cursor_block) out += t_.cvvis.empty() ? t_.cnorm : t_.cvvis;
-  else out += t_.cnorm;
+  else if (form == cursor_normal || !was_visible || t_.cvvis.empty()) out += t_.cnorm;
+  if (form == cursor_block && !t_.cvvis.empty() && t_.cvvis != t_.cnorm) out += t_.cvvis;
   if (form == cursor_block) out += t_.block_on;
   else if (form_ == cursor_block) out += t_.block_off;
   form_ = form;
+}
+
+bool ScreenWriter::same_row(const Cell* cells, int row, int front_row) const {
+  return std::memcmp(&front_[static_cast<size_t>(front_row * screen_cols)], &cells[static_cast<size_t>(row * screen_cols)],
+                     sizeof(Cell) * screen_cols) == 0;
+}
+
+// The longest run of rows that the new picture has where the terminal
+// shows them shift rows lower (shift > 0: the rows move up) or higher,
+// and that are not in place already: the region from top to bottom whose
+// scrolling brings them there. False when no run of two rows or more.
+bool ScreenWriter::find_scroll(const Cell* cells, int& top, int& bottom, int& shift) const {
+  int best = 1;
+  for (int k = -(screen_rows - 2); k <= screen_rows - 2; ++k) {
+    if (k == 0) continue;
+    int run = 0, moved = 0;
+    for (int r = 0; r <= screen_rows; ++r) {
+      const int from = r + k;
+      const bool match = r < screen_rows && from >= 0 && from < screen_rows && same_row(cells, r, from);
+      if (match) {
+        ++run;
+        if (!same_row(cells, r, r)) ++moved;
+        continue;
+      }
+      if (run > 0 && moved > best) {
+        best = moved, shift = k;
+        // The run is rows r - run .. r - 1 of the new picture.
+        top = k > 0 ? r - run : r - run + k;
+        bottom = k > 0 ? r - 1 + k : r - 1;
+      }
+      run = 0, moved = 0;
+    }
+  }
+  return best > 1;
+}
+
+// Scrolls rows top..bottom by shift (up when positive), the rows that come
+// in blank in the terminal's default colours; false when the terminal
+// cannot.
+bool ScreenWriter::scroll(int top, int bottom, int shift, std::string& out) {
+  const size_t at = static_cast<size_t>(top * screen_rows + bottom);
+  if (whole_region_.empty() || at >= t_.csr.size() || t_.csr[at].empty()) return false;
+  if (shift > 0 ? t_.ind.empty() : t_.ri.empty()) return false;
+  set_pen(Pen{}, out);
+  out += t_.csr[at];
+  pos_known_ = false;  // the cursor went home
+  move_to(shift > 0 ? bottom : top, 0, out);
+  const int n = shift > 0 ? shift : -shift;
+  for (int i = 0; i < n; ++i) out += shift > 0 ? t_.ind : t_.ri;
+  out += whole_region_;
+  pos_known_ = false;
+  const Cell blank{};
+  if (shift > 0) {
+    for (int r = top; r <= bottom; ++r)
+      for (int c = 0; c < screen_cols; ++c)
+        front_[static_cast<size_t>(r * screen_cols + c)] =
+            r + n <= bottom ? front_[static_cast<size_t>((r + n) * screen_cols + c)] : blank;
+  } else {
+    for (int r = bottom; r >= top; --r)
+      for (int c = 0; c < screen_cols; ++c)
+        front_[static_cast<size_t>(r * screen_cols + c)] =
+            r - n >= top ? front_[static_cast<size_t>((r - n) * screen_cols + c)] : blank;
+  }
+  return true;
+}
+
+void ScreenWriter::save(Known& k) const {
+  k.front = front_, k.front_valid = front_valid_, k.pos_known = pos_known_, k.pen_known = pen_known_;
+  k.row = row_, k.col = col_, k.form = form_, k.pen = pen_;
+}
+
+void ScreenWriter::restore(const Known& k) {
+  front_ = k.front, front_valid_ = k.front_valid, pos_known_ = k.pos_known, pen_known_ = k.pen_known;
+  row_ = k.row, col_ = k.col, form_ = k.form, pen_ = k.pen;
 }
 
 void ScreenWriter::update(const Cell* cells, int col, int row, int form, std::string& out) {
@@ -258,6 +367,41 @@ void ScreenWriter::update(const Cell* cells, int col, int row, int form, std::st
     out += t_.clear;
     row_ = 0, col_ = 0, pos_known_ = true;
   }
+  // Where rows of the picture are rows the terminal shows, moved: scrolled
+  // there and the rest drawn, when that is shorter than drawing them.
+  int top = 0, bottom = 0, shift = 0;
+  if (front_valid_ && find_scroll(cells, top, bottom, shift)) {
+    Known& before = tried_[0];
+    save(before);
+    std::string plain;
+    draw_cells(cells, plain);
+    std::string scrolled;
+    Known& drawn = tried_[1];
+    save(drawn);
+    restore(before);
+    if (scroll(top, bottom, shift, scrolled)) {
+      draw_cells(cells, scrolled);
+      if (scrolled.size() < plain.size()) {
+        out += scrolled;
+      } else {
+        restore(drawn);
+        out += plain;
+      }
+    } else {
+      restore(drawn);
+      out += plain;
+    }
+  } else {
+    draw_cells(cells, out);
+  }
+  front_valid_ = true;
+  if (form != cursor_hidden) {
+    move_to(row, col, out);
+    set_form(form, out);
+  }
+}
+
+void ScreenWriter::draw_cells(const Cell* cells, std::string& out) {
   for (int r = 0; r < screen_rows; ++r) {
     const size_t at = static_cast<size_t>(r * screen_cols);
     if (front_valid_ && std::memcmp(&front_[at], &cells[at], sizeof(Cell) * screen_cols) == 0) continue;
@@ -269,11 +413,6 @@ void ScreenWriter::update(const Cell* cells, int col, int row, int form, std::st
       }
       put_cell(r, c, cells[at + static_cast<size_t>(c)], out);
     }
-  }
-  front_valid_ = true;
-  if (form != cursor_hidden) {
-    move_to(row, col, out);
-    set_form(form, out);
   }
 }
 

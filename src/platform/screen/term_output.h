@@ -7,6 +7,7 @@
 // it already expanded for every position and count it can use.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,8 @@ namespace marlo {
 
 // How a cell looks: colours (-1: the terminal's default) and attributes.
 struct Pen {
-  enum : uint8_t { bold = 1, blink = 2, underline = 4, reverse = 8 };
+  // alt_charset: the glyph is a byte of the terminal's line drawing set.
+  enum : uint8_t { bold = 1, blink = 2, underline = 4, reverse = 8, alt_charset = 16 };
   int8_t fg = -1, bg = -1;
   uint8_t flags = 0;
   uint8_t unused = 0;  // no padding: cells compare as bytes
@@ -24,7 +26,7 @@ struct Pen {
 };
 
 struct Cell {
-  char32_t glyph = U' ';
+  char32_t glyph = U' ';  // a character; a byte as it is sent where the terminal is not UTF-8
   Pen pen;
   bool operator==(const Cell&) const = default;
 };
@@ -44,6 +46,13 @@ struct TermStrings {
   std::string civis, cnorm, cvvis, block_on, block_off;
   std::array<std::string, screen_cols + 1> ech;  // erase so many cells, by count
   std::string clear, smam, rmam;
+  std::string smacs, rmacs;  // the line drawing set in and out
+  // Scrolling a region of rows: the region from top to bottom row
+  // [top * screen_rows + bottom] (the cursor goes home), the cursor down
+  // and up one row, scrolling at the region's edge.
+  std::vector<std::string> csr;
+  std::string ind, ri;
+  bool eight_bit = false;    // glyphs are bytes of the locale's character set, not UTF-8
   bool auto_margin = false, eat_newline_glitch = false;
   bool back_color_erase = false;  // erased cells take the background in force
 };
@@ -59,8 +68,11 @@ enum : int { cursor_unknown = -1, cursor_hidden = 0, cursor_normal = 1, cursor_b
 class ScreenWriter {
  public:
   void set_strings(TermStrings s) { t_ = std::move(s); }
-  // The terminal's size, for the last column's wrap.
-  void set_size(int rows, int cols) { rows_ = rows, cols_ = cols; }
+  // The terminal's size, for the last column's wrap, and what sets the
+  // scrolling region back to the whole terminal (empty: no scrolling).
+  void set_size(int rows, int cols, std::string whole_region = {}) {
+    rows_ = rows, cols_ = cols, whole_region_ = std::move(whole_region);
+  }
 
   // Nothing on the terminal can be relied on: the next update clears the
   // screen and writes every cell.
@@ -83,9 +95,25 @@ class ScreenWriter {
   void set_pen(const Pen& pen, std::string& out);
   void put_cell(int row, int col, const Cell& cell, std::string& out);
   int erase_run(const Cell* cells, int row, int col, std::string& out);
+  void draw_cells(const Cell* cells, std::string& out);
+  bool find_scroll(const Cell* cells, int& top, int& bottom, int& shift) const;
+  bool scroll(int top, int bottom, int shift, std::string& out);
+  bool same_row(const Cell* cells, int row, int front_row) const;
+
+  // What the writer knows of the terminal, kept aside while another way
+  // to the same picture is tried.
+  struct Known {
+    std::array<Cell, screen_rows * screen_cols> front;
+    bool front_valid, pos_known, pen_known;
+    int row, col, form;
+    Pen pen;
+  };
+  void save(Known& k) const;
+  void restore(const Known& k);
 
   TermStrings t_;
   int rows_ = screen_rows, cols_ = screen_cols;
+  std::string whole_region_;
   std::array<Cell, screen_rows * screen_cols> front_{};  // what the terminal shows
   bool front_valid_ = false;
   bool pos_known_ = false;
@@ -93,6 +121,7 @@ class ScreenWriter {
   bool pen_known_ = false;
   Pen pen_{};
   int form_ = cursor_unknown;
+  std::array<Known, 2> tried_;  // before the ways tried, and after the plain one
 };
 
 }  // namespace marlo

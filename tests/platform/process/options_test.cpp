@@ -81,6 +81,7 @@ TEST_F(OptionsTest, DefaultsWithoutFileOrOptions) {
   EXPECT_TRUE(cfg.args.empty());
   EXPECT_FALSE(cfg.window);  // the terminal
   EXPECT_EQ(cfg.font, "");
+  EXPECT_EQ(cfg.esc_delay, 25);
   EXPECT_EQ(config_file_path(), home_ + "/.config/marlo/marlo.ini");
 
   setenv("XDG_DATA_HOME", (home_ + "/data").c_str(), 1);
@@ -151,7 +152,7 @@ TEST_F(OptionsTest, EveryFileKeyIsAnOption) {
   Config cfg;
   std::string out;
   ASSERT_EQ(load({"--com2=/dev/ttyS5", "--printer", "report.txt", "--access_code", "ABC", "--help_install", "/x.hlp",
-                  "--trace", "/tmp/t.log", "--window", "--font", "/f.ttf", "--drive_b", "/media/b", "--drive", "A=/media/a", "first", "second"},
+                  "--trace", "/tmp/t.log", "--window", "--font", "/f.ttf", "--esc_delay", "150", "--drive_b", "/media/b", "--drive", "A=/media/a", "first", "second"},
                  cfg, out),
             -1)
       << out;
@@ -162,6 +163,7 @@ TEST_F(OptionsTest, EveryFileKeyIsAnOption) {
   EXPECT_EQ(cfg.trace, "/tmp/t.log");
   EXPECT_TRUE(cfg.window);
   EXPECT_EQ(cfg.font, "/f.ttf");
+  EXPECT_EQ(cfg.esc_delay, 150);
   EXPECT_EQ(cfg.drives['B'], "/media/b");
   EXPECT_EQ(cfg.drives['A'], "/media/a");
   EXPECT_EQ(cfg.args, (std::vector<std::string>{"first", "second"}));
@@ -245,6 +247,9 @@ TEST_F(OptionsTest, MistakesAreReportedAndEndTheProgram) {
            {{"--drive", "1=/x"}, "", "--drive"},
            {{"--com1"}, "", "com1"},
            {{}, "baud = 9600\n", "baud"},
+           {{"--esc-delay", "-1"}, "", "esc"},
+           {{}, "esc_delay = soon\n", "esc_delay"},
+           {{}, "esc_delay = 99999\n", "esc_delay"},
            {{"--config", "/nonexistent/marlo.ini"}, "", "/nonexistent/marlo.ini"},
        }) {
     if (!c.ini.empty()) write_ini(c.ini);

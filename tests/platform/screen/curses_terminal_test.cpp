@@ -62,8 +62,9 @@ int indexed(const VTermColor& c) { return VTERM_COLOR_IS_INDEXED(&c) ? c.indexed
 // The child: opens the back end, presents the picture and shows every key
 // event it reads on row 23 until it reads 'q'. 's' crashes, 'a' aborts. When
 // the terminal is lost it gives it back and exits with 42.
-void picture_program(CursorShape shape = CursorShape{0x0F, 0x00}) {
+void picture_program(CursorShape shape = CursorShape{0x0F, 0x00}, int esc_delay = Config{}.esc_delay) {
   Config cfg;
+  cfg.esc_delay = esc_delay;
   std::string error;
   auto term = open_terminal(cfg, error);
   if (!term) ::_exit(3);
@@ -508,6 +509,93 @@ TEST(CursesTerminal, ShellGetsTheNormalScreenWithItsBannerAndThePictureComesBack
   child.send("q");
   int st = child.wait_exit();
   EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << st;
+}
+
+
+// A terminal larger than the picture: the picture at the top left, the rest
+// left blank, and changes that end a row at its last column and go on at
+// the start of the next (the cursor then waits beyond the picture).
+TEST(CursesTerminal, LargerTerminalShowsThePictureAndItsChanges) {
+  PtyChild child(30, 120, [] {
+    static uint8_t v[video_bytes];
+    auto term = open_with_test_picture(v, 5, 20, CursorShape{0x06, 0x07});
+    KeyEvent ev;
+    for (;;) {
+      if (!term->next_event(ev, -1) || ev.kind != KeyEvent::Kind::stroke) continue;
+      if (ev.ch == 'q') break;
+      put(v, 79, 22, ev.ch, 0x1E);
+      put(v, 0, 23, ev.ch, 0x1E);
+      put(v, 79, 23, ev.ch, 0x1E);
+      put(v, 0, 24, ev.ch, 0x1E);
+      term->present(v, 5, 20, CursorShape{0x06, 0x07});
+    }
+    term.reset();
+    ::_exit(0);
+  });
+  static uint8_t want[video_bytes];
+  test_picture(want);
+  ASSERT_TRUE(child.pump_until([&] { return child.cell(24, 79).chars[0] == 'Z'; })) << "no picture";
+  child.pump_quiet();
+  expect_picture(child, want, "first picture");
+  for (char key : {'w', 'x', 'y'}) {
+    child.send(std::string(1, key));
+    ASSERT_TRUE(child.pump_until([&] { return child.cell(24, 0).chars[0] == static_cast<uint32_t>(key); })) << key;
+    child.pump_quiet(100);
+    for (auto [col, row] : {std::pair{79, 22}, {0, 23}, {79, 23}, {0, 24}}) put(want, col, row, static_cast<uint8_t>(key), 0x1E);
+    expect_picture(child, want, std::string("after ") + key);
+    EXPECT_EQ(child.cursor().row, 20);
+    EXPECT_EQ(child.cursor().col, 5);
+  }
+  for (int r = 0; r < 30; ++r)
+    EXPECT_EQ(child.row_text(r, r < 25 ? 80 : 0, r < 25 ? 40 : 120), std::string(r < 25 ? 40 : 120, ' ')) << "row " << r;
+  child.send("q");
+  int st = child.wait_exit();
+  EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << st;
+}
+
+// Terminals whose strings carry delay padding get the padding taken out (or
+// sent as pad characters), never its text.
+TEST(CursesTerminal, PaddedStringsAreSentWithoutTheirPaddingText) {
+  for (const char* type : {"vt100", "vt220", "linux"}) {
+    PtyChild child(25, 80, [] { picture_program(CursorShape{0x06, 0x07}); }, type);
+    ASSERT_TRUE(child.pump_until([&] { return child.cell(24, 79).chars[0] == 'Z'; })) << type << ": no picture";
+    child.pump_quiet();
+    EXPECT_FALSE(has(child.output(), "$<")) << type;
+    EXPECT_EQ(child.row_text(11, 45, 5), "MARLO") << type;
+    EXPECT_EQ(child.row_text(0, 2, 8), "B C D E ") << type;
+    EXPECT_EQ(child.cell(9, 40).chars[0], 0x2554u) << type;
+    child.send("q");
+    int st = child.wait_exit();
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << type << " " << st;
+  }
+}
+
+
+
+// A lone Esc is Esc once the configured wait has passed without another
+// byte; Esc with a key in the same read is Alt with that key, however short
+// the wait.
+TEST(CursesTerminal, ALoneEscIsTakenAfterTheConfiguredWait) {
+  for (int delay : {0, 25, 400}) {
+    PtyChild child(25, 80, [delay] { picture_program(CursorShape{0x0F, 0x00}, delay); });
+    ASSERT_TRUE(child.pump_until([&] { return child.cell(24, 79).chars[0] == 'Z'; })) << delay;
+    auto row23 = [&] { return child.row_text(23, 0, 79); };
+    auto escs = [&] {
+      std::string r = row23();
+      int n = 0;
+      for (size_t at = r.find("S01:1B"); at != std::string::npos; at = r.find("S01:1B", at + 1)) ++n;
+      return n;
+    };
+    child.send("\x1b");
+    EXPECT_TRUE(child.pump_until([&] { return escs() == 1; }, 30000)) << delay << ": " << row23();
+    child.send("\x1bx");
+    child.send("k");
+    EXPECT_TRUE(child.pump_until([&] { return has(row23(), "S25:6B"); }, 30000)) << delay << ": " << row23();
+    EXPECT_EQ(escs(), 1) << delay << ": " << row23();
+    EXPECT_TRUE(has(row23(), "S2D:")) << delay << ": " << row23();  // the x, with Alt
+    child.send("q");
+    EXPECT_NE(child.wait_exit(), -1);
+  }
 }
 
 }  // namespace

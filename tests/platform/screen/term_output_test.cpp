@@ -6,6 +6,7 @@
 #include <vterm.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -191,6 +192,113 @@ TEST(PenChange, SendsTheDifferenceWhereTheTerminalAllowsIt) {
   Pen was{7, 0, 0};
   pen_change(bare, &was, Pen{7, 0, Pen::blink}, out);
   EXPECT_EQ(out, "\x1b[0;5;37;40m");
+}
+
+
+// From hidden (or not known) the cursor is made visible before its very
+// visible form is asked for: where that form is a mode of its own, as on
+// screen, it does not undo the hidden one.
+TEST(ScreenWriterCursor, ShownBeforeItsFormIsSet) {
+  TermStrings t = strings(Kind::full);
+  t.civis = "\x1b[?25l", t.cnorm = "\x1b[34h\x1b[?25h", t.cvvis = "\x1b[34l";
+  const struct {
+    int from, to;
+    const char* bytes;
+  } steps[] = {
+      {cursor_unknown, cursor_block, "\x1b[34h\x1b[?25h\x1b[34l"},
+      {cursor_hidden, cursor_block, "\x1b[34h\x1b[?25h\x1b[34l"},
+      {cursor_normal, cursor_block, "\x1b[34l"},
+      {cursor_block, cursor_normal, "\x1b[34h\x1b[?25h"},
+      {cursor_block, cursor_hidden, "\x1b[?25l"},
+      {cursor_hidden, cursor_normal, "\x1b[34h\x1b[?25h"},
+      {cursor_block, cursor_block, ""},
+  };
+  for (const auto& s : steps) {
+    ScreenWriter w;
+    w.set_strings(t);
+    std::string out;
+    if (s.from != cursor_unknown) w.set_form(s.from, out);
+    out.clear();
+    w.set_form(s.to, out);
+    EXPECT_EQ(out, s.bytes) << s.from << " to " << s.to;
+  }
+}
+
+
+// Pictures whose rows are the shown ones moved up or down within a region
+// (a list scrolled by a line or a page, the rows around it kept): the
+// terminal scrolls the region where it can, and every picture ends as it
+// should with fewer bytes than drawing the rows again.
+TEST(ScreenWriterScroll, MovedRowsAreScrolledAndThePictureHolds) {
+  struct Case {
+    const char* name;
+    int top, bottom, shift;  // the rows moved, and by how many (up when positive)
+  } cases[] = {
+      {"a list down by one", 5, 22, 1}, {"a list up by one", 5, 22, -1}, {"a page down", 3, 21, 6},
+      {"the whole screen up", 0, 24, -2}, {"the whole screen down", 0, 24, 3},
+  };
+  for (const Case& k : cases) {
+    VTerm* vt = vterm_new(screen_rows, screen_cols);
+    vterm_set_utf8(vt, 1);
+    VTermScreen* screen = vterm_obtain_screen(vt);
+    vterm_screen_reset(screen, 1);
+    TermStrings t = strings(Kind::full);
+    t.csr.resize(screen_rows * screen_rows);
+    for (int a = 0; a < screen_rows; ++a)
+      for (int b = a + 1; b < screen_rows; ++b) t.csr[static_cast<size_t>(a * screen_rows + b)] = csi("\x1b[%d;%dr", a + 1, b + 1);
+    t.ind = "\n", t.ri = "\x1bM";
+    ScreenWriter w;
+    w.set_strings(t);
+    w.set_size(screen_rows, screen_cols, "\x1b[r");
+    w.forget_screen();
+    // Rows of text in colours of their own, a frame around them.
+    auto line = [](int n) {
+      std::vector<Cell> row(screen_cols);
+      for (int c = 0; c < screen_cols; ++c) {
+        const char* text = "  channel   460.00000  465.00000  67.0  ";
+        char32_t g = c == 0 || c == screen_cols - 1 ? U'\u2551' : static_cast<char32_t>(text[(c + n) % 40]);
+        if (c >= 3 && c < 6) g = static_cast<char32_t>('0' + (n / (c == 3 ? 100 : c == 4 ? 10 : 1)) % 10);
+        row[static_cast<size_t>(c)] = Cell{g, Pen{static_cast<int8_t>(n % 7 + 1), 1, static_cast<uint8_t>(n % 3 == 0 ? Pen::bold : 0)}};
+      }
+      return row;
+    };
+    std::vector<int> shown(screen_rows);  // the line number of each row
+    for (int r = 0; r < screen_rows; ++r) shown[static_cast<size_t>(r)] = r + 100;
+    std::vector<Cell> cells(screen_rows * screen_cols);
+    auto build = [&] {
+      for (int r = 0; r < screen_rows; ++r) {
+        std::vector<Cell> l = line(shown[static_cast<size_t>(r)]);
+        std::copy(l.begin(), l.end(), cells.begin() + r * screen_cols);
+      }
+    };
+    build();
+    std::string out;
+    w.update(cells.data(), 0, 0, cursor_hidden, out);
+    vterm_input_write(vt, out.data(), out.size());
+    for (int step = 0; step < 3; ++step) {
+      for (int r = k.top; r <= k.bottom; ++r) shown[static_cast<size_t>(r)] += k.shift;
+      build();
+      out.clear();
+      w.update(cells.data(), 0, 0, cursor_hidden, out);
+      vterm_input_write(vt, out.data(), out.size());
+      for (int r = 0; r < screen_rows; ++r)
+        for (int c = 0; c < screen_cols; ++c) {
+          const Cell& want = cells[static_cast<size_t>(r * screen_cols + c)];
+          VTermScreenCell x{};
+          vterm_screen_get_cell(screen, VTermPos{r, c}, &x);
+          ASSERT_EQ(x.chars[0] == 0 ? U' ' : x.chars[0], static_cast<uint32_t>(want.glyph)) << k.name << " row " << r << " col " << c;
+          ASSERT_EQ(colour(x.fg, true), want.pen.fg) << k.name << " row " << r << " col " << c;
+          ASSERT_EQ(static_cast<bool>(x.attrs.bold), (want.pen.flags & Pen::bold) != 0) << k.name << " row " << r;
+        }
+      // A scroll and the rows that came in, far less than every moved row.
+      const int moved = k.bottom - k.top + 1;
+      const int came_in = std::abs(k.shift);
+      EXPECT_LT(out.size(), static_cast<size_t>(came_in * 140 + 60)) << k.name << ": " << moved << " rows moved";
+      EXPECT_NE(out.find(k.shift > 0 ? "\n" : "\x1bM"), std::string::npos) << k.name;
+      EXPECT_NE(out.find("\x1b[r"), std::string::npos) << k.name << ": the region is set back";
+    }
+    vterm_free(vt);
+  }
 }
 
 }  // namespace
