@@ -16,6 +16,7 @@
 #include "cli/set_file.h"
 #include "cli/set_values.h"
 #include "platform/cp437.h"
+#include "radio/decimal.h"
 #include "radio/settings_text.h"
 
 namespace marlo {
@@ -231,9 +232,7 @@ bool node_text(const toml::node& n, std::string& out) {
     return true;
   }
   if (n.is_floating_point()) {
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, n.as_floating_point()->get());
-    out.assign(buf, r.ptr);
+    out = double_to_text(n.as_floating_point()->get());
     return true;
   }
   if (n.is_boolean()) {

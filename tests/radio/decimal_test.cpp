@@ -71,3 +71,42 @@ TEST(Decimal, TypedValues) {
 
 }  // namespace
 }  // namespace marlo
+
+namespace marlo {
+namespace {
+
+std::string std_text(double v) {
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+TEST(DecimalText, WorkedOutCases) {
+  const struct {
+    double v;
+    const char* text;
+  } cases[] = {{0.0, "0"},        {-0.0, "-0"},       {1.0, "1"},        {100.0, "100"},   {0.1, "0.1"},
+               {450.0125, "450.0125"}, {1e21, "1e+21"}, {1e-5, "1e-05"},  {123456.0, "123456"},
+               {1e16, "1e+16"},   {0.001, "0.001"},   {-2.5, "-2.5"},    {5e-324, "5e-324"},
+               {HUGE_VAL, "inf"}, {-HUGE_VAL, "-inf"}, {NAN, "nan"}};
+  for (const auto& c : cases) EXPECT_EQ(double_to_text(c.v), c.text) << c.text;
+}
+
+TEST(DecimalText, AgreesWithToChars) {
+  std::mt19937_64 rng(1027);
+  for (int i = 0; i < 200000; ++i) {
+    uint64_t b = rng();
+    double v;
+    std::memcpy(&v, &b, sizeof v);
+    if (std::isnan(v)) continue;
+    ASSERT_EQ(double_to_text(v), std_text(v)) << std_text(v);
+    // Values as typed: a few decimals.
+    const double typed = static_cast<double>(rng() % 100000000) / std::pow(10.0, static_cast<double>(rng() % 9));
+    ASSERT_EQ(double_to_text(typed), std_text(typed));
+  }
+  // Powers of two, where the digits' interval is uneven.
+  for (int e = -1074; e <= 1023; ++e) ASSERT_EQ(double_to_text(std::ldexp(1.0, e)), std_text(std::ldexp(1.0, e))) << e;
+}
+
+}  // namespace
+}  // namespace marlo
