@@ -30,7 +30,16 @@ export EM_FROZEN_CACHE=
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 jobs=${MARLO_JOBS:-$(nproc)}
 ((jobs > 6)) && jobs=6
-emcmake cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+# The font's glyphs, rasterised here by the window's own font code.
+font="$build/font/vga8x16.bin"
+if [ ! -s "$font" ] || [ "$here/src/platform/screen/font.cpp" -nt "$font" ]; then
+  mkdir -p "$build/font"
+  # shellcheck disable=SC2046
+  c++ -std=c++20 -O1 -I"$here/src" "$here/tools/web_font/main.cpp" "$here/src/platform/screen/font.cpp" \
+      "$here/src/platform/cp437.cpp" $(pkg-config --cflags --libs sdl2 SDL2_ttf) -o "$build/font/marlo-web-font"
+  "$build/font/marlo-web-font" /usr/share/fonts/pc/Px_IBM_VGA8.ttf "$font"
+fi
+emcmake cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DMARLO_WEB_FONT="$font" >/dev/null
 cmake --build "$build" -j"$jobs"
 echo "web.sh: the page is in $build/site"
 if ((serve)); then

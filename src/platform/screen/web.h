@@ -32,8 +32,4 @@ std::unique_ptr<Terminal> open_web_screen(std::function<void()> hidden, std::fun
 // one of its own (the DOS shell).
 void web_notice(int row, const std::string& text);
 
-// Lets the page draw what was presented and take its events while the
-// program works without waiting for keys (a transfer).
-void web_yield();
-
 }  // namespace marlo
