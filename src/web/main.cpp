@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "app/app.h"
 #include "app/recovery.h"
@@ -45,13 +46,6 @@ void page_hidden() {
 void page_shown() {
   if (!hidden_copy.empty()) std::remove(hidden_copy.c_str());
   hidden_copy.clear();
-}
-
-std::string reply;  // what a page control's call answers
-
-const char* answer(std::string text) {
-  reply = std::move(text);
-  return reply.c_str();
 }
 
 // The host path of a file of A:\MARLO\DATA; "" when name is no 8.3 name.
@@ -92,82 +86,93 @@ bool load_data_file(const std::string& name, RadioSet& set, std::string& error) 
   return true;
 }
 
+// The page's controls, asked while the program waits for a key. Each
+// answer is "+" and what was asked for, or "-" and the reason it cannot be.
+std::string ok(const std::string& text) { return "+" + text; }
+std::string refused(const std::string& why) { return "-" + why; }
+
+// A data file the user gives the page, kept in A:\MARLO\DATA when it is one
+// the program would have written (its size and its extension those of the
+// model it names), through the same check as every command's.
+std::string upload(const std::string& name, const std::string& bytes) {
+  const std::string dos = upper(name);
+  std::string error;
+  if (bytes.size() > static_cast<size_t>(data_max)) return refused(dos + ": larger than any data file (4096 bytes)");
+  if (data_file(dos, error).empty()) return refused(error);
+  const std::string probe = "/tmp/" + dos;
+  std::FILE* f = std::fopen(probe.c_str(), "wb");
+  if (!f) return refused(dos + ": cannot be read");
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  if (std::fclose(f) != 0 || !written) return refused(dos + ": cannot be read");
+  RadioSet set;
+  const bool loaded = load_set(probe, set, error);
+  std::remove(probe.c_str());
+  if (!loaded) return refused(dos + ": " + error);
+  error = put_data_file(dos, bytes);
+  return error.empty() ? ok(dos) : refused(error);
+}
+
+// A text form becomes the data file of its base name and the model's
+// extension; a CSV of either layout replaces the channels of the data file
+// into.
+std::string import_text(const std::string& name, const std::string& text) {
+  EditData d;
+  std::string bytes, error;
+  if (!import_set_text(text, d, error, &bytes)) return refused(name + ": " + error);
+  std::string base = upper(name);
+  base = base.substr(0, base.find('.'));
+  if (!valid_83_name(base)) base = "IMPORT";
+  const std::string dos = base + model_extension(d.model_type, d.radio_band[0]);
+  error = put_data_file(dos, bytes);
+  return error.empty() ? ok(dos) : refused(error);
+}
+
+std::string import_csv(const std::string& into, const std::string& csv) {
+  RadioSet set;
+  std::string error;
+  const std::string dos = upper(into);
+  if (!load_data_file(dos, set, error)) return refused(error);
+  CsvImport how;
+  const bool taken = is_chirp_csv(csv) ? import_chirp_csv(csv, set.data, error, &how)
+                                       : import_channel_csv(csv, set.data, error, &how);
+  if (!taken) return refused(error);
+  error = put_data_file(dos, how.bytes);
+  return error.empty() ? ok(dos) : refused(error);
+}
+
+// The text form ("text"), the channel CSV ("csv") or the exchange CSV
+// ("exchange") of a data file.
+std::string export_file(const std::string& kind, const std::string& name) {
+  RadioSet set;
+  std::string error;
+  if (!load_data_file(upper(name), set, error)) return refused(error);
+  if (kind == "text") return ok(export_set_text(set.data));
+  if (kind == "csv") return ok(export_channel_csv(set.data));
+  return ok(export_chirp_csv(set.data));
+}
+
+// The host folders the page lists for downloads: the data files of
+// A:\MARLO\DATA, the copies of every image read or written, the edit data
+// kept when a page was closed.
+std::string folders() {
+  std::string data;
+  drive_resolve(data_dir, data);
+  return ok(data + "\n" + config().backup_dir + "\n" + recovery_dir());
+}
+
+std::string control(const std::string& name, const std::vector<std::string>& a) {
+  if (name == "upload" && a.size() == 2) return upload(a[0], a[1]);
+  if (name == "import-text" && a.size() == 2) return import_text(a[0], a[1]);
+  if (name == "import-csv" && a.size() == 2) return import_csv(a[0], a[1]);
+  if (name == "export" && a.size() == 2) return export_file(a[0], a[1]);
+  if (name == "folders") return folders();
+  return refused("the program has no " + name);
+}
+
 }  // namespace
 }  // namespace marlo
 
 using namespace marlo;
-
-extern "C" {
-
-// A data file the user gives the page, kept in A:\MARLO\DATA when it is one
-// the program would have written (its size and its extension those of the
-// model it names). "" when it was kept, else the reason.
-EMSCRIPTEN_KEEPALIVE const char* web_upload(const char* name, const uint8_t* data, int n) {
-  const std::string dos = upper(name);
-  std::string error;
-  if (n > data_max) return answer(dos + ": larger than any data file (4096 bytes)");
-  if (data_file(dos, error).empty()) return answer(error);
-  // The same check as every command's: through a file of its own name.
-  const std::string probe = "/tmp/" + dos;
-  if (std::FILE* f = std::fopen(probe.c_str(), "wb")) {
-    const bool ok = std::fwrite(data, 1, static_cast<size_t>(n), f) == static_cast<size_t>(n);
-    if (std::fclose(f) != 0 || !ok) return answer(dos + ": cannot be read");
-  }
-  RadioSet set;
-  const bool loaded = load_set(probe, set, error);
-  std::remove(probe.c_str());
-  if (!loaded) return answer(dos + ": " + error);
-  return answer(put_data_file(dos, std::string(reinterpret_cast<const char*>(data), static_cast<size_t>(n))));
-}
-
-// A text form (kind 0) becomes the data file base + the model's extension;
-// a CSV of either layout (kind 1) replaces the channels of the data file
-// name. "" when the file was written, else the reason.
-EMSCRIPTEN_KEEPALIVE const char* web_import(int kind, const char* name, const char* text) {
-  std::string error;
-  if (kind == 0) {
-    EditData d;
-    std::string bytes;
-    if (!import_set_text(text, d, error, &bytes)) return answer(error);
-    std::string base = upper(name);
-    base = base.substr(0, base.find('.'));
-    if (base.empty() || base.size() > 8) base = "IMPORT";
-    return answer(put_data_file(base + model_extension(d.model_type, d.radio_band[0]), bytes));
-  }
-  RadioSet set;
-  if (!load_data_file(upper(name), set, error)) return answer(error);
-  CsvImport how;
-  const std::string csv = text;
-  const bool taken = is_chirp_csv(csv) ? import_chirp_csv(csv, set.data, error, &how)
-                                       : import_channel_csv(csv, set.data, error, &how);
-  if (!taken) return answer(error);
-  return answer(put_data_file(upper(name), how.bytes));
-}
-
-// The text form (kind 0), the channel CSV (1) or the exchange CSV (2) of a
-// data file; "" when it cannot be read (web_export_error says why).
-std::string export_error;
-EMSCRIPTEN_KEEPALIVE const char* web_export(int kind, const char* name) {
-  RadioSet set;
-  export_error.clear();
-  if (!load_data_file(upper(name), set, export_error)) return answer("");
-  return answer(kind == 0 ? export_set_text(set.data) : kind == 1 ? export_channel_csv(set.data)
-                                                                  : export_chirp_csv(set.data));
-}
-EMSCRIPTEN_KEEPALIVE const char* web_export_error() { return export_error.c_str(); }
-
-// The host folders the page lists for downloads: 0 the data files of
-// A:\MARLO\DATA, 1 the copies of every image read or written, 2 the edit
-// data kept when a page was closed.
-EMSCRIPTEN_KEEPALIVE const char* web_folder(int which) {
-  std::string host;
-  if (which == 0) drive_resolve(data_dir, host);
-  if (which == 1) host = config().backup_dir;
-  if (which == 2) host = recovery_dir();
-  return answer(host);
-}
-
-}  // extern "C"
 
 int main(int argc, char** argv) {
   Config& cfg = config();
@@ -181,7 +186,7 @@ int main(int argc, char** argv) {
   if (const char* home = std::getenv("HOME")) (void)::chdir(home);
   drives_set(cfg.drives);
   drives_first_start(cfg.help_install);
-  std::unique_ptr<Terminal> term = open_web_screen(page_hidden, page_shown);
+  std::unique_ptr<Terminal> term = open_web_screen(PageHooks{page_hidden, page_shown, control});
   RealClock clock;
   sys().term = term.get();
   sys().clock = &clock;

@@ -422,12 +422,35 @@
 
   // --- the controls beside the screen --------------------------------------
 
-  function call(name, types, args) { return Module.ccall(name, 'string', types, args); }
+  // A control's request to the program: it is taken the next time the
+  // program waits for a key, on the program's own stack (the page never
+  // calls into the program while it waits). Resolves with the answer's
+  // text; rejects with the reason the program gave.
+  const requests = new Map();
+  let requestNumber = 0;
+  const encoder = new TextEncoder(), decoder = new TextDecoder();
+  const asBytes = (a) => (a instanceof Uint8Array ? a : encoder.encode(String(a)));
 
-  function withBytes(bytes, fn) {
-    const p = Module._malloc(Math.max(1, bytes.length));
-    HEAPU8.set(bytes, p);
-    try { return fn(p); } finally { Module._free(p); }
+  function ask(name, ...args) {
+    if (document.body.dataset.state === 'ended') return Promise.reject(new Error('marlo has ended.'));
+    return new Promise((resolve, reject) => {
+      const id = ++requestNumber;
+      requests.set(id, { name: asBytes(name), args: args.map(asBytes), resolve, reject });
+      push({ kind: 5, id });
+    });
+  }
+  function requestArg(id, i) {
+    const r = requests.get(id);
+    return !r ? new Uint8Array(0) : i < 0 ? r.name : r.args[i];
+  }
+  function requestArgs(id) { const r = requests.get(id); return r ? r.args.length : 0; }
+  function answer(id, bytes) {
+    const r = requests.get(id);
+    if (!r) return;
+    requests.delete(id);
+    const text = decoder.decode(bytes);
+    if (text.startsWith('+')) r.resolve(text.slice(1));
+    else r.reject(new Error(text.slice(1) || 'the program did not answer'));
   }
 
   function download(name, data, type) {
@@ -443,25 +466,27 @@
 
   // The files the page offers: the data files, the backups of every read
   // and write, the edit data kept when a page was closed.
-  function files() {
+  let folders = null;
+  async function files() {
+    if (!folders) folders = (await ask('folders')).split('\n');
     const out = [];
     const kinds = ['', 'backup: ', 'kept: '];
-    for (let k = 0; k < 3; ++k) {
-      const dir = call('web_folder', ['number'], [k]);
-      if (!dir) continue;
+    folders.forEach((dir, k) => {
+      if (!dir) return;
       let names = [];
-      try { names = FS.readdir(dir); } catch (err) { continue; }
+      try { names = FS.readdir(dir); } catch (err) { return; }
       for (const n of names.sort()) {
-        if (n === '.' || n === '..' || n.startsWith('.')) continue;
+        if (n.startsWith('.')) continue;
         try { if (!FS.isFile(FS.stat(dir + '/' + n).mode)) continue; } catch (err) { continue; }
         out.push({ label: kinds[k] + n, path: dir + '/' + n, name: n, data: k === 0 });
       }
-    }
+    });
     return out;
   }
 
-  function refreshFiles() {
-    const list = files();
+  async function refreshFiles() {
+    let list = [];
+    try { list = await files(); } catch (err) { return; }
     for (const id of ['file-list', 'export-file', 'csv-into']) {
       const sel = $(id);
       if (!sel) continue;
@@ -476,6 +501,7 @@
       }
       if (keep) sel.value = keep;
     }
+    document.body.dataset.files = String(list.length);
   }
 
   function readFile(input) {
@@ -500,39 +526,41 @@
     $('upload').addEventListener('change', async (e) => {
       try {
         const { name, bytes } = await readFile(e.target);
-        const why = withBytes(bytes, (p) => call('web_upload', ['string', 'number', 'number'], [name, p, bytes.length]));
-        afterChange(why || name.toUpperCase() + ' is in A:\\MARLO\\DATA.');
+        const dos = await ask('upload', name, bytes);
+        afterChange(dos + ' is in A:\\MARLO\\DATA.');
       } catch (err) {
         say(String(err.message || err));
       }
       e.target.value = '';
     });
     $('download').addEventListener('click', () => {
-      const path = $('file-list').value;
-      if (!path) return;
-      download(path.slice(path.lastIndexOf('/') + 1), FS.readFile(path));
+      const p = $('file-list').value;
+      if (!p) return;
+      download(p.slice(p.lastIndexOf('/') + 1), FS.readFile(p));
     });
     $('import').addEventListener('change', async (e) => {
       try {
         const { name, bytes } = await readFile(e.target);
-        const text = new TextDecoder().decode(bytes);
         const csv = /\.csv$/i.test(name);
         const into = $('csv-into').value;
         if (csv && !into) throw new Error('Choose the data file whose channels the CSV replaces.');
-        const why = call('web_import', ['number', 'string', 'string'], [csv ? 1 : 0, csv ? into : name, text]);
-        afterChange(why || (csv ? 'The channels of ' + into + ' are those of ' + name + '.' : name + ' is imported.'));
+        const dos = await ask(csv ? 'import-csv' : 'import-text', csv ? into : name, bytes);
+        afterChange(csv ? 'The channels of ' + dos + ' are those of ' + name + '.' : name + ' is ' + dos + ' in A:\\MARLO\\DATA.');
       } catch (err) {
         say(String(err.message || err));
       }
       e.target.value = '';
     });
-    $('export').addEventListener('click', () => {
-      const name = $('export-file').value, kind = Number($('export-kind').value);
+    $('export').addEventListener('click', async () => {
+      const name = $('export-file').value, kind = $('export-kind').value;
       if (!name) return;
-      const text = call('web_export', ['number', 'string'], [kind, name]);
-      if (!text) return say(call('web_export_error', [], []));
-      const base = name.replace(/\.[^.]*$/, '');
-      download(base + (kind === 0 ? '.txt' : kind === 1 ? '.csv' : '-exchange.csv'), text, 'text/plain');
+      try {
+        const text = await ask('export', kind, name);
+        const base = name.replace(/\.[^.]*$/, '');
+        download(base + (kind === 'text' ? '.txt' : kind === 'csv' ? '.csv' : '-exchange.csv'), text, 'text/plain');
+      } catch (err) {
+        say(String(err.message || err));
+      }
     });
     for (const id of ['file-list', 'export-file', 'csv-into']) $(id).addEventListener('focus', refreshFiles);
     canvas.addEventListener('mousedown', () => canvas.focus());
@@ -547,9 +575,11 @@
     }).then((b) => new Uint8Array(b));
   }
 
-  Module.page = { present, wait, take, bell, print, serial, stats,
+  Module.page = { present, wait, take, bell, print, serial, stats, requestArg, requestArgs, answer, refreshFiles,
                   title(name) { document.title = name ? 'marlo - ' + name : 'marlo'; },
-                  printed: () => printed, files };
+                  printed: () => printed, files,
+                  // True once every change of the files is in the browser's storage.
+                  synced: () => mounted && !dirty && !syncing };
 
   // The address's query gives the program's argument: ?code=ACCESS.
   const code = new URLSearchParams(window.location.search).get('code');

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <vector>
 
 #include "platform/keydecoder.h"
 
@@ -27,10 +28,12 @@ EM_ASYNC_JS(int, js_wait, (int timeout_ms), {
 });
 // The next thing that happened on the page: 0 none, 1 a key (its code,
 // modifiers, event and text filled in), 2 the page lost the keyboard's
-// focus, 3 the page was hidden, 4 it was shown again.
+// focus, 3 the page was hidden, 4 it was shown again, 5 a request of the
+// page's controls (its number in *event).
 EM_JS(int, js_take, (char* code, int code_size, int* mods, int* event, int* text), {
   const e = Module.page.take();
   if (!e) return 0;
+  if (e.kind === 5) HEAP32[event >> 2] = e.id;
   if (e.kind !== 1) return e.kind;
   stringToUTF8(e.code, code, code_size);
   HEAP32[mods >> 2] = e.mods;
@@ -39,18 +42,28 @@ EM_JS(int, js_take, (char* code, int code_size, int* mods, int* event, int* text
   return 1;
 });
 EM_JS(void, js_bell, (), { Module.page.bell(); });
+// A request's name (arg -1) and arguments, and the answer to it.
+EM_JS(int, js_request_size, (int id, int arg), { return Module.page.requestArg(id, arg).length; });
+EM_JS(void, js_request_copy, (int id, int arg, uint8_t* to), { HEAPU8.set(Module.page.requestArg(id, arg), to); });
+EM_JS(int, js_request_count, (int id), { return Module.page.requestArgs(id); });
+EM_JS(void, js_answer, (int id, const char* text, int n), { Module.page.answer(id, HEAPU8.slice(text, text + n)); });
 EM_JS(void, js_title, (const char* name), { Module.page.title(UTF8ToString(name)); });
 // clang-format on
 
-enum PageEvent : int { page_none = 0, page_key = 1, page_blur = 2, page_hidden = 3, page_shown = 4 };
+enum PageEvent : int { page_none = 0, page_key = 1, page_blur = 2, page_hidden = 3, page_shown = 4, page_request = 5 };
+
+std::string request_arg(int id, int arg) {
+  std::string s(static_cast<size_t>(js_request_size(id, arg)), '\0');
+  if (!s.empty()) js_request_copy(id, arg, reinterpret_cast<uint8_t*>(s.data()));
+  return s;
+}
 
 class WebScreen;
 WebScreen* the_screen = nullptr;
 
 class WebScreen : public Terminal {
  public:
-  WebScreen(std::function<void()> hidden, std::function<void()> shown)
-      : hidden_(std::move(hidden)), shown_(std::move(shown)) {
+  explicit WebScreen(PageHooks hooks) : hooks_(std::move(hooks)) {
     decoder_.set_kitty(true);
     decoder_.set_stand_ins(true);
   }
@@ -122,14 +135,22 @@ class WebScreen : public Terminal {
       if (kind == page_none) break;
       if (kind == page_key) decoder_.feed(web_key_bytes(code, mods, event, static_cast<char32_t>(text)));
       if (kind == page_blur) decoder_.feed("\x1b[O");  // the releases of keys held now will not come
-      if (kind == page_hidden && hidden_) hidden_();
-      if (kind == page_shown && shown_) shown_();
+      if (kind == page_hidden && hooks_.hidden) hooks_.hidden();
+      if (kind == page_shown && hooks_.shown) hooks_.shown();
+      if (kind == page_request) answer(event);
     }
     KeyEvent ev;
     while (decoder_.next(ev)) ready_.push_back(ev);
   }
 
-  std::function<void()> hidden_, shown_;
+  void answer(int id) {
+    std::vector<std::string> args;
+    for (int i = 0, n = js_request_count(id); i < n; ++i) args.push_back(request_arg(id, i));
+    const std::string text = hooks_.control ? hooks_.control(request_arg(id, -1), args) : std::string();
+    js_answer(id, text.data(), static_cast<int>(text.size()));
+  }
+
+  PageHooks hooks_;
   KeyDecoder decoder_;
   std::deque<KeyEvent> ready_;
   uint8_t video_[video_bytes] = {};
@@ -139,8 +160,8 @@ class WebScreen : public Terminal {
 
 }  // namespace
 
-std::unique_ptr<Terminal> open_web_screen(std::function<void()> hidden, std::function<void()> shown) {
-  auto s = std::make_unique<WebScreen>(std::move(hidden), std::move(shown));
+std::unique_ptr<Terminal> open_web_screen(PageHooks hooks) {
+  auto s = std::make_unique<WebScreen>(std::move(hooks));
   the_screen = s.get();
   return s;
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -22,10 +23,19 @@ constexpr int web_shift = 1, web_alt = 2, web_ctrl = 4, web_caps = 64, web_num =
 // scan codes are; empty for keys the PC keyboard did not have.
 std::string web_key_bytes(std::string_view code, int mods, int event, char32_t text);
 
+// What the page asks of the program while it waits for a key, each run on
+// the program's own stack: hidden each time the page is hidden (a tab
+// closed or put away), shown when it is seen again, and control for a
+// request of the page's controls beside the screen (a name and its
+// arguments, bytes each; the answer goes back to the page).
+struct PageHooks {
+  std::function<void()> hidden, shown;
+  std::function<std::string(const std::string& name, const std::vector<std::string>& args)> control;
+};
+
 // The page's screen: the canvas, the keys of the page, the beep through Web
-// Audio. hidden runs on the program's own stack each time the page is
-// hidden (a tab closed or put away), shown when it is seen again.
-std::unique_ptr<Terminal> open_web_screen(std::function<void()> hidden, std::function<void()> shown);
+// Audio, and the page's requests.
+std::unique_ptr<Terminal> open_web_screen(PageHooks hooks);
 
 // Shows the picture last presented with a line of text on row `row` and
 // waits for a key: what the page says where a desktop program would start

@@ -1,0 +1,148 @@
+// The browser edition in headless chromium, driven through the DevTools
+// protocol as a user drives it: real key events, files through the page's
+// controls, the canvas read back cell by cell.
+'use strict';
+
+const assert = require('node:assert');
+const fs = require('node:fs');
+const path = require('node:path');
+const { describe, test, before, after } = require('node:test');
+const h = require('./harness');
+
+const skip = h.missing() || false;
+const shop = fs.readFileSync(path.join(h.source, 'tests/print/data/SHOP01.B34'));
+
+describe('the page', { skip }, () => {
+  let server, browser, profile;
+  before(async () => {
+    server = await new h.Server().start();
+    profile = h.tempDir('profile');
+    browser = await h.launch(profile);
+  });
+  after(async () => {
+    if (browser) await browser.close();
+    if (server) await server.stop();
+    if (profile) fs.rmSync(profile, { recursive: true, force: true });
+  });
+
+  test('every cell as the headless back end shows it after the same keys', async () => {
+    const page = await browser.newPage();
+    const errors = await h.open(page, server.url);
+    const { pictures } = h.referenceRun(['snap', 'enter', 'snap', 'alt', 'snap', 'right', 'right', 'down', 'snap',
+                                         'esc', 'ctrl_down', 'snap', 'ctrl_up', 'snap']);
+    const steps = [
+      ['title screen', async () => {}],
+      ['channel screen', () => page.keyboard.press('Enter')],
+      // Alt pressed and released alone opens the menu bar.
+      ['menu bar', async () => {
+        await page.keyboard.down('Alt');
+        await page.keyboard.up('Alt');
+      }],
+      ['Edit menu', async () => {
+        await page.keyboard.press('ArrowRight');
+        await page.keyboard.press('ArrowRight');
+        await page.keyboard.press('ArrowDown');
+      }],
+      // Ctrl held shows the information window until it is let go.
+      ['information window', async () => {
+        await page.keyboard.press('Escape');
+        await h.settle(page);
+        await page.keyboard.down('Control');
+      }],
+      ['after the information window', () => page.keyboard.up('Control')],
+    ];
+    assert.strictEqual(pictures.length, steps.length);
+    for (let i = 0; i < steps.length; ++i) {
+      await steps[i][1]();
+      await h.settle(page);
+      assert.strictEqual(h.differences(await h.pixels(page), pictures[i]), '', steps[i][0]);
+    }
+    assert.deepStrictEqual(errors, []);
+    await page.close();
+  });
+
+  test('a data file uploaded, edited, saved, kept across a reload and downloaded byte for byte', async () => {
+    const page = await browser.newPage();
+    await h.open(page, server.url);
+    const upload = path.join(h.tempDir('upload'), 'shop01.b34');
+    fs.writeFileSync(upload, shop);
+    await (await page.$('#upload')).uploadFile(upload);
+    await page.waitForFunction(() => /SHOP01\.B34 is in/.test(document.getElementById('status').textContent));
+
+    // Load it, type channel 1's receive frequency, save it under its name.
+    await page.keyboard.press('Enter');
+    await h.waitFor(page, 'Alt:Goto Menu');
+    const alt = async () => {
+      await page.keyboard.down('Alt');
+      await page.keyboard.up('Alt');
+    };
+    await alt();
+    await h.waitFor(page, '│ Load    │');
+    await page.keyboard.press('l');
+    await h.waitFor(page, 'Setup Drive & Path');
+    await page.keyboard.press('Enter');
+    await h.waitFor(page, 'SHOP01.B34');
+    await page.keyboard.press('Enter');
+    await h.waitFor(page, /Load File Name : +SHOP01\.B34/);
+    await page.keyboard.press('Enter');
+    await h.settle(page);
+    await page.keyboard.press('Escape');
+    await h.waitFor(page, 'File  : SHOP01.B34');
+    await page.keyboard.type('461.5');
+    await page.keyboard.press('Enter');
+    await h.waitFor(page, '461.50000');
+    await alt();
+    await h.waitFor(page, '│ Save    │');
+    await page.keyboard.press('s');
+    await h.waitFor(page, /Save File Name : +SHOP01\.B34/);
+    await page.keyboard.press('o');
+    await h.settle(page);
+    await page.waitForFunction(() => Module.page.synced(), { timeout: h.patience });
+
+    // The same keys on the headless back end give the file it must be.
+    const { files } = h.referenceRun(['enter', 'alt', 'type:l', 'enter', 'enter', 'enter', 'esc', 'type:461.5', 'enter',
+                                      'alt', 'type:s', 'type:o'], { 'SHOP01.B34': shop });
+    assert.notDeepStrictEqual(files['SHOP01.B34'], shop, 'the reference changed the file');
+
+    // Kept across a reload: the page starts again from the browser's storage.
+    await page.reload();
+    await h.settle(page);
+    const downloads = h.tempDir('downloads');
+    const cdp = await page.createCDPSession();
+    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+    await page.evaluate(() => document.getElementById('file-list').dispatchEvent(new Event('focus')));
+    await page.waitForFunction(() => Array.from(document.getElementById('file-list').options)
+      .some((x) => x.textContent === 'SHOP01.B34'), { timeout: h.patience });
+    await page.evaluate(() => {
+      const sel = document.getElementById('file-list');
+      sel.value = Array.from(sel.options).find((x) => x.textContent === 'SHOP01.B34').value;
+    });
+    await page.click('#download');
+    const file = path.join(downloads, 'SHOP01.B34');
+    const deadline = Date.now() + h.patience;
+    while (!fs.existsSync(file) && Date.now() < deadline) await new Promise((r) => setTimeout(r, 20));
+    assert.deepStrictEqual(fs.readFileSync(file), files['SHOP01.B34']);
+    await page.close();
+  });
+
+  test('the page asks for nothing but its own files', async () => {
+    const page = await browser.newPage();
+    const asked = [];
+    page.on('request', (r) => asked.push(r.url()));
+    await h.open(page, server.url);
+    // A request elsewhere is refused by the page's policy.
+    const outcome = await page.evaluate(async () => {
+      const seen = new Promise((resolve) => document.addEventListener('securitypolicyviolation',
+                                                                      (e) => resolve(e.violatedDirective)));
+      try {
+        await fetch('http://127.0.0.2:9/');
+        return 'fetched';
+      } catch (err) {
+        return await seen;
+      }
+    });
+    assert.match(outcome, /connect-src/);
+    for (const u of asked) assert.ok(u.startsWith(server.url), u);
+    await page.close();
+  });
+});
