@@ -577,7 +577,7 @@
 
   Module.page = { present, wait, take, bell, print, serial, stats, requestArg, requestArgs, answer, refreshFiles,
                   title(name) { document.title = name ? 'marlo - ' + name : 'marlo'; },
-                  printed: () => printed, files,
+                  printed: () => printed, files, fileBytes: (p) => FS.readFile(p),
                   // True once every change of the files is in the browser's storage.
                   synced: () => mounted && !dirty && !syncing };
 

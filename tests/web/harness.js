@@ -247,6 +247,13 @@ function referenceRun(steps, files = {}) {
 
 // --- the radio simulator -----------------------------------------------------
 
+// The memory of a Full 160ch radio holding a set the program could have
+// written, made by the reference program.
+function fullRadio(file) {
+  execFileSync(reference, ['--radio', file], { timeout: patience });
+  return fs.readFileSync(file);
+}
+
 // marlo-radio-sim on a pseudo-terminal; its device is relayed to the page's
 // stand-in serial port through the WebSocket.
 class Radio {
@@ -274,13 +281,24 @@ class Radio {
   stop() { this.proc.kill('SIGTERM'); }
 }
 
-// Bytes both ways between a WebSocket of the page and a tty device.
-function relay(sock, device) {
+// Bytes both ways between a WebSocket of the page and a tty device; with
+// cutAfter, the port vanishes once that many bytes came from the radio.
+function relay(sock, device, cutAfter = -1) {
   const tty = require('node:tty');
   const fd = fs.openSync(device, fs.constants.O_RDWR | fs.constants.O_NOCTTY);
   const input = new tty.ReadStream(fd);
   input.setRawMode(true);
-  input.on('data', (d) => { if (sock.readyState === 1) sock.send(d); });
+  let passed = 0;
+  input.on('data', (d) => {
+    if (sock.readyState !== 1) return;
+    if (cutAfter >= 0 && passed + d.length >= cutAfter) {
+      sock.send(d.subarray(0, cutAfter - passed));
+      sock.terminate();
+      return;
+    }
+    passed += d.length;
+    sock.send(d);
+  });
   input.on('error', () => sock.close());
   sock.on('message', (m) => { try { fs.writeSync(fd, Buffer.from(m)); } catch (err) { sock.close(); } });
   const end = () => {
@@ -291,4 +309,4 @@ function relay(sock, device) {
 }
 
 module.exports = { Server, launch, tempDir, settle, open, pixels, screenText, text, waitFor, differences,
-                   referenceRun, Radio, relay, missing, patience, source, site, radioSim };
+                   referenceRun, fullRadio, Radio, relay, missing, patience, source, site, radioSim };

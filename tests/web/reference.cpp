@@ -2,12 +2,15 @@
 // driven by the same keys, printing the pictures it shows and the files it
 // keeps, for the tests to hold the page's canvas and downloads against.
 //   web_reference HOME STEP...
+//   web_reference --radio OUT
 // HOME is the home folder (its drive A: is HOME/.local/share/marlo/A); each
 // step is a key (enter esc alt ctrl_down ctrl_up up down left right home end
 // pgup pgdn del ins f1..f10 type:TEXT letter:C for Alt with C), or "snap",
 // which prints the picture as one line: "snap" then the 4000 bytes of the
 // screen in hex, the cursor's column and row, and 0 hidden, 1 normal,
-// 2 block.
+// 2 block. --radio writes the memory of a Full 160ch radio holding a set
+// the program could have written (a few channels, the rest as the encoder
+// leaves it), for the radio simulator.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -19,6 +22,7 @@
 #include "platform/drives.h"
 #include "platform/options.h"
 #include "platform/screen/headless.h"
+#include "radio/radio.h"
 #include "screen/screen.h"
 
 using namespace marlo;
@@ -65,9 +69,30 @@ bool step(Headless& h, const std::string& s) {
   return true;
 }
 
+int radio_image(const char* out) {
+  EditData set;
+  load_radio_defaults(set);
+  ModelChoice choice = current_model_choice(set);
+  choice.model_type = MODEL_FULL_160;
+  apply_model_choice(choice, set);
+  for (int ch : {0, 1, 17, 40, 159}) {
+    freq_to_word(ch, FreqSide::receive, 451.0 + ch * 0.0125, set);
+    set.channel[ch].scan_del = 0;
+  }
+  freq_to_word(0, FreqSide::transmit, 456.0, set);
+  update_channel_bookkeeping(set);
+  MemImage img{};
+  encode_image(set, img);
+  std::FILE* f = std::fopen(out, "wb");
+  if (!f) return 1;
+  const bool ok = std::fwrite(img.data(), 1, img.size(), f) == img.size();
+  return std::fclose(f) == 0 && ok ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--radio") return radio_image(argv[2]);
   if (argc < 2) {
     std::fprintf(stderr, "usage: web_reference HOME STEP...\n");
     return 2;
