@@ -161,7 +161,7 @@ void set_shell_place(ShellPlace place) { shell_place() = std::move(place); }
 int run_shell() {
 #ifdef __EMSCRIPTEN__
   // A page cannot start programs of the machine.
-  web_notice(7, "The DOS shell is not available in a browser. Hit any key.");
+  web_notice(7, "The DOS shell is not available in a browser: hit any key to return to MARLO.");
   return -1;
 #endif
   std::string shell = user_shell();

@@ -145,4 +145,63 @@ describe('the page', { skip }, () => {
     for (const u of asked) assert.ok(u.startsWith(server.url), u);
     await page.close();
   });
+
+  // From the channel screen: Alt, then a File menu item by its letter.
+  async function file(page, letter) {
+    await page.keyboard.press('Escape');
+    await h.waitFor(page, 'Alt:Goto Menu');
+    await page.keyboard.down('Alt');
+    await page.keyboard.up('Alt');
+    await h.waitFor(page, '│ Exit    │');
+    await page.keyboard.press(letter);
+  }
+
+  test('File Print opens the report as a page of its own to print', async () => {
+    const page = await browser.newPage();
+    await h.open(page, server.url);
+    await page.keyboard.press('Enter');
+    await h.waitFor(page, 'Alt:Goto Menu');
+    await page.keyboard.type('460');
+    await page.keyboard.press('Enter');
+    await file(page, 'p');
+    await h.waitFor(page, 'Edit Data Print Out.');
+    await page.keyboard.press('Enter');
+    await h.waitFor(page, 'Print Out Complete. Hit any key.');
+    const pages = await page.evaluate(() => Array.from(document.querySelectorAll('#print pre')).map((p) => p.textContent));
+    assert.ok(pages.length >= 1);
+    assert.match(pages[0], /Radio Programming Information +Page : 1/);
+    assert.match(pages.join(''), /460\.00000/);
+    await page.close();
+  });
+
+  test('the DOS shell says that a browser has none', async () => {
+    const page = await browser.newPage();
+    await h.open(page, server.url);
+    await page.keyboard.press('Enter');
+    await file(page, 'o');
+    await h.waitFor(page, 'The DOS shell is not available in a browser');
+    await page.keyboard.press('Enter');
+    await h.waitFor(page, 'Alt:Goto Menu');
+    await page.close();
+  });
+
+  test('a page put away keeps the edit data until it is seen again', async () => {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await h.open(page, server.url);
+    await page.keyboard.press('Enter');
+    await h.waitFor(page, 'Alt:Goto Menu');
+    const kept = () => page.evaluate(async () => (await Module.page.files()).filter((f) => f.label.startsWith('kept: ')).length);
+    assert.strictEqual(await kept(), 0);
+    // Another tab in front: this one is hidden, as when it is closed.
+    const other = await context.newPage();
+    await other.bringToFront();
+    await page.waitForFunction(() => document.visibilityState === 'hidden', { timeout: h.patience });
+    await page.waitForFunction(async () => (await Module.page.files()).some((f) => f.label.startsWith('kept: ')) &&
+                               Module.page.synced(), { timeout: h.patience });
+    await page.bringToFront();
+    await page.waitForFunction(async () => !(await Module.page.files()).some((f) => f.label.startsWith('kept: ')),
+                               { timeout: h.patience });
+    await context.close();
+  });
 });
