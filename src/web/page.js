@@ -554,10 +554,13 @@
     $('export').addEventListener('click', async () => {
       const name = $('export-file').value, kind = $('export-kind').value;
       if (!name) return;
+      say('Exporting ' + name + ' ...');
       try {
         const text = await ask('export', kind, name);
         const base = name.replace(/\.[^.]*$/, '');
-        download(base + (kind === 'text' ? '.txt' : kind === 'csv' ? '.csv' : '-exchange.csv'), text, 'text/plain');
+        const out = base + (kind === 'text' ? '.txt' : kind === 'csv' ? '.csv' : '-exchange.csv');
+        download(out, text, 'text/plain');
+        say(name + ' is exported as ' + out + '.');
       } catch (err) {
         say(String(err.message || err));
       }

@@ -204,4 +204,61 @@ describe('the page', { skip }, () => {
                                { timeout: h.patience });
     await context.close();
   });
+
+  // The page's exports against the commands' own, and an import back.
+  test('the text form and both CSV layouts exported and imported as the commands do', async () => {
+    const marlo = path.join(process.env.MARLO_NATIVE_BUILD || path.join(h.source, 'build-test-release'), 'src/app/marlo');
+    if (!fs.existsSync(marlo)) return;
+    const page = await browser.newPage();
+    await h.open(page, server.url);
+    const work = h.tempDir('exchange');
+    fs.writeFileSync(path.join(work, 'SHOP01.B34'), shop);
+    await (await page.$('#upload')).uploadFile(path.join(work, 'SHOP01.B34'));
+    await page.waitForFunction(() => /SHOP01\.B34 is in/.test(document.getElementById('status').textContent));
+    const downloads = h.tempDir('downloads');
+    const cdp = await page.createCDPSession();
+    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+    const command = (...args) => require('node:child_process').execFileSync(marlo, ['--config', '/dev/null', ...args],
+                                                                           { cwd: work });
+    const forms = [
+      { kind: 'text', file: 'SHOP01.txt', want: command('export', 'SHOP01.B34') },
+      { kind: 'csv', file: 'SHOP01.csv', want: command('export-csv', 'SHOP01.B34') },
+      { kind: 'exchange', file: 'SHOP01-exchange.csv', want: command('export-csv', 'SHOP01.B34', '--format', 'chirp') },
+    ];
+    await page.evaluate(() => Module.page.refreshFiles());
+    await page.waitForFunction(() => document.getElementById('export-file').options.length > 0);
+    for (const f of forms) {
+      await page.select('#export-kind', f.kind);
+      await page.click('#export');
+      const got = path.join(downloads, f.file);
+      const deadline = Date.now() + 10000;
+      while (!fs.existsSync(got) && Date.now() < deadline) await new Promise((r) => setTimeout(r, 20));
+      assert.ok(fs.existsSync(got), f.file + ' downloaded: ' + fs.readdirSync(downloads) + ' ' +
+                await page.evaluate(() => document.getElementById('status').textContent));
+      assert.deepStrictEqual(fs.readFileSync(got), f.want, f.kind);
+    }
+    // The text form comes back as a data file of its own name, as the
+    // command builds it.
+    fs.writeFileSync(path.join(work, 'COPY.txt'), forms[0].want);
+    await (await page.$('#import')).uploadFile(path.join(work, 'COPY.txt'));
+    await page.waitForFunction(() => /COPY\.B34 in A:/.test(document.getElementById('status').textContent),
+                               { timeout: h.patience });
+    const copy = Buffer.from(await page.evaluate(async () => {
+      const f = (await Module.page.files()).find((x) => x.label === 'COPY.B34');
+      return Array.from(Module.page.fileBytes(f.path));
+    }));
+    command('import', 'COPY.txt', '-o', 'COPY.B34');
+    assert.deepStrictEqual(copy, fs.readFileSync(path.join(work, 'COPY.B34')));
+    // A CSV replaces the channels of the file chosen for it.
+    fs.writeFileSync(path.join(work, 'plan.csv'), forms[1].want);
+    await page.evaluate(() => Module.page.refreshFiles());
+    await page.waitForFunction(() => Array.from(document.getElementById('csv-into').options).some((o) => o.value === 'COPY.B34'));
+    await page.select('#csv-into', 'COPY.B34');
+    await (await page.$('#import')).uploadFile(path.join(work, 'plan.csv'));
+    await page.waitForFunction(() => /The channels of COPY\.B34/.test(document.getElementById('status').textContent),
+                               { timeout: h.patience });
+    await page.close();
+    fs.rmSync(work, { recursive: true, force: true });
+    fs.rmSync(downloads, { recursive: true, force: true });
+  });
 });
