@@ -158,6 +158,7 @@
 
   // Resolves with 1 once something happened, 0 after ms (never when ms < 0).
   function wait(ms) {
+    if (stats.firstWait === undefined) stats.firstWait = performance.now();
     syncSoon();
     if (queue.length) return Promise.resolve(1);
     setState('waiting');
