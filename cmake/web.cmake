@@ -29,3 +29,11 @@ add_link_options(-fexceptions)
 set(MARLO_TESTS OFF)
 include(cmake/marlo.cmake)
 add_subdirectory(src)
+
+# The decimal conversions' worked-out cases, run by node in the web build's
+# own C++ library (tests/web/decimal.test.js).
+add_executable(decimal_check ${PROJECT_SOURCE_DIR}/tests/web/decimal_check.cpp)
+target_include_directories(decimal_check PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+target_link_libraries(decimal_check PRIVATE marlo_radio)
+target_link_options(decimal_check PRIVATE -sENVIRONMENT=node -sWASM_ASYNC_COMPILATION=0 -sEXIT_RUNTIME=1)
+set_target_properties(decimal_check PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/checks)

@@ -1,7 +1,9 @@
 #pragma once
 // Decimal texts and the doubles they name (IEEE bits, rounded to nearest),
-// worked out apart from the program: for the native test and for the same
-// check in the web build, whose C++ library lacks from_chars for doubles.
+// worked out apart from the program, and doubles with their shortest texts:
+// for the native test and for the same check in the web build, whose C++
+// library lacks from_chars and to_chars for doubles.
+#include <cmath>
 #include <cstdint>
 
 #include "radio/decimal.h"
@@ -47,6 +49,23 @@ inline constexpr DecimalCase decimal_cases[] = {
     {"1.2.3", 0x0000000000000000ull, DecimalRead::ok},
     {"", 0x0000000000000000ull, DecimalRead::ok},
     {".", 0x0000000000000000ull, DecimalRead::ok},
+};
+
+// Doubles and the shortest text that reads back as each, as to_chars
+// writes it.
+struct DoubleTextCase {
+  double v;
+  const char* text;
+};
+
+inline const DoubleTextCase double_text_cases[] = {
+    {0.0, "0"},          {-0.0, "-0"},        {1.0, "1"},          {100.0, "100"},
+    {0.1, "0.1"},        {450.0125, "450.0125"}, {1e21, "1e+21"},  {1e-5, "1e-05"},
+    {123456.0, "123456"}, {1e16, "1e+16"},    {0.001, "0.001"},    {-2.5, "-2.5"},
+    {5e-324, "5e-324"},  {HUGE_VAL, "inf"},   {-HUGE_VAL, "-inf"}, {NAN, "nan"},
+    {56657586173253206016.0, "56657586173253206016"},
+    {7.120236347223045e-307, "7.120236347223045e-307"},  // 2^-1017: the next text up reads back
+    {9007199254740993.0, "9007199254740992"},
 };
 
 }  // namespace marlo

@@ -82,14 +82,10 @@ std::string std_text(double v) {
 }
 
 TEST(DecimalText, WorkedOutCases) {
-  const struct {
-    double v;
-    const char* text;
-  } cases[] = {{0.0, "0"},        {-0.0, "-0"},       {1.0, "1"},        {100.0, "100"},   {0.1, "0.1"},
-               {450.0125, "450.0125"}, {1e21, "1e+21"}, {1e-5, "1e-05"},  {123456.0, "123456"},
-               {1e16, "1e+16"},   {0.001, "0.001"},   {-2.5, "-2.5"},    {5e-324, "5e-324"},
-               {HUGE_VAL, "inf"}, {-HUGE_VAL, "-inf"}, {NAN, "nan"}};
-  for (const auto& c : cases) EXPECT_EQ(double_to_text(c.v), c.text) << c.text;
+  for (const DoubleTextCase& c : double_text_cases) {
+    EXPECT_EQ(double_to_text(c.v), c.text) << c.text;
+    EXPECT_EQ(std_text(c.v), c.text) << "the standard library agrees";
+  }
 }
 
 TEST(DecimalText, AgreesWithToChars) {
