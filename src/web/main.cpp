@@ -34,6 +34,12 @@ constexpr const char* help_file = "/usr/share/marlo/MARLO.HLP";
 constexpr const char* data_dir = "A:\\MARLO\\DATA";
 constexpr int data_max = 4096;
 
+// clang-format off
+// The page is told that the program has ended (after an await, main's
+// return reaches nobody).
+EM_JS(void, js_ended, (int status), { Module.page.ended(status); });
+// clang-format on
+
 // The recovery copy made when the page was hidden: kept if it is never seen
 // again (the tab closed), thrown away when it is.
 std::string hidden_copy;
@@ -192,5 +198,7 @@ int main(int argc, char** argv) {
   sys().clock = &clock;
   const int status = app_main(cfg.args);
   sys() = Services{};
+  term.reset();
+  js_ended(status);
   return status;
 }

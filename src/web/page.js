@@ -621,12 +621,18 @@
     }).catch((err) => say('The page could not start: ' + err.message));
   });
 
-  Module.onExit = () => {
+  // The program has ended (Exit, or the page lost): what it wrote is
+  // stored, and the page says how to start again.
+  function ended() {
     dirty = true;
     syncSoon();
+    if (blinkTimer) clearInterval(blinkTimer);
+    blinkTimer = null;
     setState('ended');
     say('marlo has ended. Reload the page to start it again.');
-  };
+  }
+  Module.page.ended = ended;
+  Module.onExit = ended;
   Module.onAbort = (what) => {
     setState('ended');
     say('marlo stopped: ' + what);
