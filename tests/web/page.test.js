@@ -174,7 +174,7 @@ describe('the page', { skip }, () => {
     await page.close();
   });
 
-  test('the DOS shell says that a browser has none', async () => {
+  test('the DOS shell says that a browser has none; Exit ends the page\'s program', async () => {
     const page = await browser.newPage();
     await h.open(page, server.url);
     await page.keyboard.press('Enter');
@@ -182,6 +182,13 @@ describe('the page', { skip }, () => {
     await h.waitFor(page, 'The DOS shell is not available in a browser');
     await page.keyboard.press('Enter');
     await h.waitFor(page, 'Alt:Goto Menu');
+    // Exit ends the program; the page says so, with the setup file stored.
+    await file(page, 'x');
+    await h.waitFor(page, 'Return to DOS !');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => document.body.dataset.state === 'ended' && Module.page.synced(),
+                               { timeout: h.patience });
+    assert.match(await page.evaluate(() => document.getElementById('status').textContent), /marlo has ended/);
     await page.close();
   });
 
