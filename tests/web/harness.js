@@ -209,14 +209,19 @@ function differences(px, snap) {
       const fg = palette[at & 15], bg = palette[(at >> 4) & 7];
       const cursorHere = snap.cursor > 0 && c === snap.col && r === snap.row;
       const top = snap.cursor === 2 ? 0 : 14;
-      let bad = 0;
-      for (let y = 0; y < 16; ++y)
-        for (let x = 0; x < 8; ++x) {
-          let on = (font[ch * 16 + y] >> (7 - x)) & 1;
-          if (at & 0x80) on = on && 1;  // blinking cells are compared in their shown phase
-          if (cursorHere && y >= top) on = 1;
-          if (px[(r * 16 + y) * 640 + c * 8 + x] !== (on ? fg : bg)) bad++;
-        }
+      // A blinking cell may be caught with its character shown or not.
+      const phases = at & 0x80 ? [true, false] : [true];
+      let bad = Infinity;
+      for (const shown of phases) {
+        let n = 0;
+        for (let y = 0; y < 16; ++y)
+          for (let x = 0; x < 8; ++x) {
+            let on = shown && ((font[ch * 16 + y] >> (7 - x)) & 1);
+            if (cursorHere && y >= top) on = 1;
+            if (px[(r * 16 + y) * 640 + c * 8 + x] !== (on ? fg : bg)) n++;
+          }
+        bad = Math.min(bad, n);
+      }
       if (bad && out.length < 10)
         out.push(`cell ${c},${r}: want ${ch.toString(16)}/${at.toString(16)}, ${bad} pixels differ`);
     }

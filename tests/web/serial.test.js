@@ -99,6 +99,8 @@ describe('radios through Web Serial', { skip }, () => {
       const read = Object.keys(kept).find((n) => n.includes('-read')), write = Object.keys(kept).find((n) => n.includes('-write'));
       assert.deepStrictEqual(kept[read], fleet);
       assert.deepStrictEqual(kept[write], saved);
+      // The port granted for the read served the write: the chooser came once.
+      assert.strictEqual(await page.evaluate(() => window.serialStandIn.requests), 1);
     } finally {
       radio.stop();
       await context.close();
