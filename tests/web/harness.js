@@ -109,6 +109,7 @@ async function settle(page) {
 }
 
 async function open(page, url) {
+  page.setDefaultTimeout(patience);
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
   await page.goto(url);

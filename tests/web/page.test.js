@@ -203,12 +203,14 @@ describe('the page', { skip }, () => {
     // Another tab in front: this one is hidden, as when it is closed.
     const other = await context.newPage();
     await other.bringToFront();
-    await page.waitForFunction(() => document.visibilityState === 'hidden', { timeout: h.patience });
+    // A hidden page draws no frames: its conditions are polled on a timer.
+    const hiddenWait = { timeout: h.patience, polling: 100 };
+    await page.waitForFunction(() => document.visibilityState === 'hidden', hiddenWait);
     await page.waitForFunction(async () => (await Module.page.files()).some((f) => f.label.startsWith('kept: ')) &&
-                               Module.page.synced(), { timeout: h.patience });
+                               Module.page.synced(), hiddenWait);
     await page.bringToFront();
     await page.waitForFunction(async () => !(await Module.page.files()).some((f) => f.label.startsWith('kept: ')),
-                               { timeout: h.patience });
+                               hiddenWait);
     await context.close();
   });
 
