@@ -601,6 +601,10 @@
     document.addEventListener('keyup', onKey, true);
     window.addEventListener('blur', () => push({ kind: 2 }));
     document.addEventListener('visibilitychange', () => push({ kind: document.hidden ? 3 : 4 }));
+    // A page that is closed or left (also when the browser skips the
+    // visibility change): the edit data is kept at once.
+    window.addEventListener('pagehide', () => push({ kind: 3 }));
+    window.addEventListener('pageshow', (e) => { if (e.persisted) push({ kind: 4 }); });
     canvas.focus();
 
     addRunDependency('page-files');
