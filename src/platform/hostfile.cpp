@@ -97,7 +97,8 @@ std::string temporary_name(const NewFile& f, int attempt) {
 
 // True when a file without a name can be given one: the kernel links it
 // through its /proc/self/fd entry (AT_EMPTY_PATH would need a capability).
-bool can_link_unnamed() {
+// (The page's file system has no such files.)
+[[maybe_unused]] bool can_link_unnamed() {
   static const bool yes = ::access("/proc/self/fd", X_OK) == 0;
   return yes;
 }

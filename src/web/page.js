@@ -608,6 +608,29 @@
     canvas.focus();
 
     addRunDependency('page-files');
+    // One program per browser at a time: each page holds its own copy of
+    // the drives and stores it whole, so a second page would write over
+    // what the first one saved. A second page starts once the first is
+    // closed (a reload lets go of it at once).
+    let started = false;
+    const begin = () => {
+      started = true;
+      say('');
+      start();
+    };
+    if (!navigator.locks) begin();
+    else navigator.locks.request('marlo-drives', () => {
+      begin();
+      return new Promise(() => {});  // held as long as the page lives
+    });
+    setTimeout(() => {
+      if (started) return;
+      setState('second');
+      say('marlo is already open in another tab or window of this browser: it starts here once that one is closed.');
+    }, 1000);
+  });
+
+  function start() {
     FS.mount(IDBFS, {}, home);
     const stored = new Promise((resolve) => FS.syncfs(true, (err) => {
       if (err) say('The browser keeps no files for this page: ' + err);
@@ -623,7 +646,7 @@
       refreshFiles();
       removeRunDependency('page-files');
     }).catch((err) => say('The page could not start: ' + err.message));
-  });
+  }
 
   // The program has ended (Exit, or the page lost): what it wrote is
   // stored, and the page says how to start again.

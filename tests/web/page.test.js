@@ -270,4 +270,18 @@ describe('the page', { skip }, () => {
     fs.rmSync(work, { recursive: true, force: true });
     fs.rmSync(downloads, { recursive: true, force: true });
   });
+
+  test('a second page of the same browser waits until the first one is closed', async () => {
+    const context = await browser.createBrowserContext();
+    const first = await context.newPage();
+    await h.open(first, server.url);
+    const second = await context.newPage();
+    await second.goto(server.url);
+    await second.waitForFunction(() => document.body.dataset.state === 'second');
+    assert.match(await second.evaluate(() => document.getElementById('status').textContent), /already open/);
+    await first.close();
+    await h.settle(second);
+    await h.waitFor(second, 'Hit any key to start.');
+    await context.close();
+  });
 });
