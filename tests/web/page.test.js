@@ -165,8 +165,11 @@ describe('the page', { skip }, () => {
     await page.keyboard.press('Enter');
     await file(page, 'p');
     await h.waitFor(page, 'Edit Data Print Out.');
+    const beeps = await page.evaluate(() => Module.page.stats.beeps);
     await page.keyboard.press('Enter');
     await h.waitFor(page, 'Print Out Complete. Hit any key.');
+    // The finished job's beep, through Web Audio.
+    assert.strictEqual(await page.evaluate(() => Module.page.stats.beeps), beeps + 1);
     const pages = await page.evaluate(() => Array.from(document.querySelectorAll('#print pre')).map((p) => p.textContent));
     assert.ok(pages.length >= 1);
     assert.match(pages[0], /Radio Programming Information +Page : 1/);
