@@ -615,7 +615,7 @@
     let started = false;
     const begin = () => {
       started = true;
-      say('');
+      say(navigator.serial ? '' : 'This browser has no Web Serial: everything but reading and writing a radio works here.');
       start();
     };
     if (!navigator.locks) begin();
