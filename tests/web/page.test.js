@@ -29,7 +29,7 @@ describe('the page', { skip }, () => {
     const page = await browser.newPage();
     const errors = await h.open(page, server.url);
     const { pictures } = h.referenceRun(['snap', 'enter', 'snap', 'alt', 'snap', 'right', 'right', 'down', 'snap',
-                                         'esc', 'ctrl_down', 'snap', 'ctrl_up', 'snap']);
+                                         'esc', 'ctrl_down', 'snap', 'ctrl_up', 'snap', 'type:460', 'enter', 'snap']);
     const steps = [
       ['title screen', async () => {}],
       ['channel screen', () => page.keyboard.press('Enter')],
@@ -50,6 +50,17 @@ describe('the page', { skip }, () => {
         await page.keyboard.down('Control');
       }],
       ['after the information window', () => page.keyboard.up('Control')],
+      // The keypad's digits with NumLock on (the protocol's own key events:
+      // the key, its place, what it types), and its Enter.
+      ['a frequency typed on the keypad', async () => {
+        const cdp = await page.createCDPSession();
+        for (const d of '460') {
+          const key = { code: 'Numpad' + d, key: d, windowsVirtualKeyCode: 96 + Number(d), location: 3 };
+          await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', text: d, ...key });
+          await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', ...key });
+        }
+        await page.keyboard.press('NumpadEnter');
+      }],
     ];
     assert.strictEqual(pictures.length, steps.length);
     for (let i = 0; i < steps.length; ++i) {
