@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds marlo with its tests and runs every test: once in a normal build,
-# once under AddressSanitizer and UndefinedBehaviorSanitizer.
+# once under AddressSanitizer and UndefinedBehaviorSanitizer; then the
+# browser edition, in headless chromium.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 "$here/scripts/setup.sh"
@@ -18,3 +19,9 @@ done
 # regression run that never varies (a search is tools/fuzz.sh SECONDS).
 echo "== fuzz targets"
 "$here/tools/fuzz.sh" 0
+# The browser edition, built by emscripten and driven in headless chromium;
+# its reference is the normal build's program on the headless back end.
+echo "== browser edition"
+"$here/scripts/web.sh"
+(cd "$here/tests/web" && npm ci --prefer-offline --no-audit --no-fund --loglevel=error)
+MARLO_NATIVE_BUILD="$here/build-test-release" node --test "$here"/tests/web/*.test.js

@@ -12,7 +12,9 @@ pkgs=(cmake g++ make pkg-config libncurses-dev libcli11-dev libvterm-dev
       kitty xvfb xdotool libgl1-mesa-dri fonts-dejavu-core  # the kitty and window end-to-end tests
       xterm                   # trying the terminal back end in a real xterm under Xvfb
       clang libclang-rt-dev   # clang and libFuzzer: the fuzz targets
-      dpkg-dev lintian desktop-file-utils)  # the Debian package and its checks
+      dpkg-dev lintian desktop-file-utils  # the Debian package and its checks
+      emscripten node-acorn   # the browser edition (scripts/web.sh)
+      chromium)               # its tests, headless (tests/web, with puppeteer-core from npm)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -24,3 +26,4 @@ if ((${#missing[@]})); then
   "${as_root[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+command -v npm >/dev/null || echo "setup.sh: npm is missing: the browser tests install puppeteer-core with it" >&2

@@ -18,6 +18,7 @@
 #include "exchange/set_values.h"
 #include "platform/cp437.h"
 #include "platform/excerpt.h"
+#include "radio/decimal.h"
 #include "radio/settings_text.h"
 
 namespace marlo {
@@ -252,9 +253,7 @@ bool node_text(const toml::node& n, std::string& out) {
     return true;
   }
   if (n.is_floating_point()) {
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, n.as_floating_point()->get());
-    out.assign(buf, r.ptr);
+    out = double_to_text(n.as_floating_point()->get());
     return true;
   }
   if (n.is_boolean()) {

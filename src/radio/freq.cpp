@@ -1,9 +1,9 @@
 // Frequency code words: typed MHz to a count of channel steps and back.
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string>
 
+#include "radio/decimal.h"
 #include "radio/radio.h"
 
 namespace marlo {
@@ -59,8 +59,8 @@ double decimal_value(std::string_view text) {
     }
   }
   double v = 0.0;
-  const auto r = std::from_chars(text.data() + mantissa, text.data() + end, v, std::chars_format::general);
-  if (r.ec == std::errc::result_out_of_range) v = negative_exponent ? 0.0 : HUGE_VAL;
+  if (decimal_to_double(text.substr(mantissa, end - mantissa), v) != DecimalRead::ok)
+    v = negative_exponent ? 0.0 : HUGE_VAL;
   return negative ? -v : v;
 }
 

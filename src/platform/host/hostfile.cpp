@@ -72,7 +72,8 @@ std::string temporary_name(const NewFile& f, int attempt) {
 
 // True when a file without a name can be given one: the kernel links it
 // through its /proc/self/fd entry (AT_EMPTY_PATH would need a capability).
-bool can_link_unnamed() {
+// (The page's file system has no such files.)
+[[maybe_unused]] bool can_link_unnamed() {
   static const bool yes = ::access("/proc/self/fd", X_OK) == 0;
   return yes;
 }
@@ -80,7 +81,7 @@ bool can_link_unnamed() {
 // A file without a name in dir, or -1 where the kernel or the file system
 // cannot make one.
 int open_unnamed(const std::string& dir) {
-#ifdef O_TMPFILE
+#if defined(O_TMPFILE) && !defined(__EMSCRIPTEN__)
   if (!can_link_unnamed()) return -1;
   return ::open(dir.empty() ? "." : dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
 #else
@@ -114,6 +115,12 @@ int name_unnamed(NewFile& f) {
 // Moves the named file from to to unless to exists. 1 moved, 0 taken, -1
 // with errno.
 int move_no_replace(const std::string& from, const std::string& to) {
+#ifdef __EMSCRIPTEN__
+  // The page's file system has one program and no hard links: nothing can
+  // take the name between the look and the move.
+  if (::access(to.c_str(), F_OK) == 0) return 0;
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 1 : -1;
+#else
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 1;
   if (errno == EEXIST) return 0;
   if (errno != EINVAL && errno != ENOSYS) return -1;
@@ -124,6 +131,7 @@ int move_no_replace(const std::string& from, const std::string& to) {
     return 1;
   }
   return errno == EEXIST ? 0 : -1;
+#endif
 }
 
 }  // namespace

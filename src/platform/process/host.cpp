@@ -1,5 +1,8 @@
 // The command processor and the equipment word on Linux.
 #include "platform/process/host.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/screen/web.h"
+#endif
 
 #include <fcntl.h>
 #include <signal.h>
@@ -158,6 +161,11 @@ ShellPlace& shell_place() {
 void set_shell_place(ShellPlace place) { shell_place() = std::move(place); }
 
 int run_shell() {
+#ifdef __EMSCRIPTEN__
+  // A page cannot start programs of the machine.
+  web_notice(7, "The DOS shell is not available in a browser: hit any key to return to MARLO.");
+  return -1;
+#endif
   std::string shell = user_shell();
   ShellStart start(shell);
   start.prepare(shell_place().terminal, shell);
