@@ -32,10 +32,11 @@ jobs=${MARLO_JOBS:-$(nproc)}
 ((jobs > 6)) && jobs=6
 # The font's glyphs, rasterised here by the window's own font code.
 font="$build/font/vga8x16.bin"
-if [ ! -s "$font" ] || [ "$here/src/platform/screen/font.cpp" -nt "$font" ]; then
+if [ ! -s "$font" ] || [ "$here/src/platform/screen/font.cpp" -nt "$font" ] || [ "$here/src/platform/screen/psf.cpp" -nt "$font" ]; then
   mkdir -p "$build/font"
   # shellcheck disable=SC2046
   c++ -std=c++20 -O1 -I"$here/src" "$here/tools/web_font/main.cpp" "$here/src/platform/screen/font.cpp" \
+      "$here/src/platform/screen/psf.cpp" "$here/src/platform/host/bounded_read.cpp" "$here/src/platform/host/hostfile.cpp" "$here/src/platform/host/crit_entry.cpp" \
       "$here/src/platform/cp437.cpp" $(pkg-config --cflags --libs sdl2 SDL2_ttf) -o "$build/font/marlo-web-font"
   "$build/font/marlo-web-font" /usr/share/fonts/pc/Px_IBM_VGA8.ttf "$font"
 fi
