@@ -278,6 +278,42 @@ TEST_F(Output, ADeviceOrAPipeGivenAsTheOutputIsWrittenAsItIs) {
       fs::remove("/dev/" + name);
 }
 
+// A name of standard output (/dev/stdout, /dev/fd/1) while standard output
+// is a file the shell opened (marlo ... -o /dev/stdout > OUT.F14): that file
+// gets the data, and no file with the extension is made beside the name.
+TEST_F(Output, StandardOutputByNameOntoAFileIsThatFile) {
+  SimProcess sim({"--image", p("SET.F14")});
+  const std::string out = p("OUT.F14");
+  const std::vector<std::vector<std::string>> commands = {
+      {"import", p("set.toml")},
+      {"import-csv", p("set.csv"), p("SET.F14")},
+      {"read", "--port", sim.device(), "-q"},
+  };
+  auto beside = [] {
+    std::set<std::string> names;
+    for (const std::string& name : names_in("/dev"))
+      if (name.starts_with("stdout.") || name.starts_with("fd.")) names.insert(name);
+    return names;
+  };
+  const std::set<std::string> dev = beside();
+  for (const std::string name : {"/dev/stdout", "/dev/fd/1"}) {
+    for (std::vector<std::string> args : commands) {
+      args.insert(args.end(), {"-o", name});
+      fs::remove(out);
+      const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+      ASSERT_GE(fd, 0);
+      const Ran r = run_onto(args, fd);
+      ::close(fd);
+      EXPECT_EQ(r.status, 0) << args[0] << " -o " << name << ": " << r.err;
+      EXPECT_EQ(first_difference(slurp(out), set_), "") << args[0] << " -o " << name;
+    }
+  }
+  const std::set<std::string> after = beside();
+  EXPECT_EQ(after, dev);
+  for (const std::string& name : after)
+    if (!dev.contains(name) && fs::is_regular_file(fs::symlink_status("/dev/" + name))) fs::remove("/dev/" + name);
+}
+
 // A data file is never written to a terminal, also when -o names one: a
 // link in the folder to a pseudo-terminal is refused and nothing is made.
 TEST_F(Output, ADataFileForATerminalIsRefused) {
