@@ -237,6 +237,8 @@ TEST_F(HostileInput, AMessageQuotesAShortPieceOfAHugeValue) {
        ini() + ": unknown setting '" + piece + "'"},
       {"a setting's value", ini(), "window = " + huge + "\n", {"info", p("SET.F14")},
        ini() + ": Could not convert: --window = " + piece},
+      {"a device's path", ini(), "com1 = " + huge + "\n", {"verify", p("SET.F14")},
+       ini() + ": com1: a path of 1000000 bytes, longer than any"},
       {"a key of a text", p("key.toml"), key_text, {"import", p("key.toml"), "-o", p("OUT")},
        p("key.toml") + ": line "},
       {"a cell of a CSV", p("cell.csv"), cell_csv, {"import-csv", p("cell.csv"), p("SET.F14"), "-o", p("OUT.F14")},
