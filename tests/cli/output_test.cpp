@@ -197,9 +197,9 @@ TEST_F(Output, AReadThatCannotBeSavedKeepsTheImageAndSaysWhere) {
 }
 
 // A trace that cannot be written whole (on a full device, into a folder
-// that is not there) does not stop the exchange, but the command says so
-// and ends with status 4. The write reaches the empty radio all the same,
-// as the read after it shows.
+// that is not there, a FIFO without a reader) does not stop the exchange,
+// but the command says so and ends with status 4. The write reaches the
+// empty radio all the same, as the read after it shows.
 TEST_F(Output, ATraceThatCannotBeWrittenIsSaid) {
   SimProcess sim({});
   struct Case {
@@ -210,7 +210,10 @@ TEST_F(Output, ATraceThatCannotBeWrittenIsSaid) {
        "trace /dev/full: No space left on device: the trace is incomplete"},
       {{"verify", p("SET.F14")}, "/dev/full", "trace /dev/full: No space left on device: the trace is incomplete"},
       {{"read", "-o", p("R")}, p("none/t.txt"), "no trace: " + p("none/t.txt") + " cannot be opened"},
+      // A FIFO that no program reads is not waited for.
+      {{"verify", p("SET.F14")}, p("fifo"), "no trace: " + p("fifo") + " cannot be opened"},
   };
+  ASSERT_EQ(::mkfifo(p("fifo").c_str(), 0600), 0);
   for (const Case& c : cases) {
     std::vector<std::string> args = c.args;
     args.insert(args.end(), {"-q", "--port", sim.device(), "--trace", c.trace});
