@@ -300,7 +300,10 @@ int write_output(const CliOptions& o, const std::string& path, const std::string
     return ok ? exit_done : exit_output;
   }
   std::string error;
-  if (!write_whole_file(path, bytes, &error)) {
+  // A terminal given by name (-o /dev/tty, -o /dev/stdout on one) is shown
+  // the text as standard output would be.
+  const bool shown = kind == OutputKind::file_text && is_terminal_path(path);
+  if (!write_whole_file(path, shown ? printable(bytes, "\n\r\t") : bytes, &error)) {
     say("marlo: " + path + ": " + error + "\n");
     // A directory for a file is a mistake of the command line; anything
     // else lies with the disk, the folder or the device.

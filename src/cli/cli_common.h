@@ -51,7 +51,8 @@ int write_output(const CliOptions& o, const std::string& path, const std::string
 
 // The data file -o names for a set: "-" as it is; the model's extension
 // added when it has none and it does not exist as a device, a pipe or a
-// terminal (written as it is, never given a sibling). False after the
+// terminal, nor names an open descriptor such as /dev/stdout (written as it
+// is, never given a sibling). False after the
 // message when the path is a directory (a file beside or inside it would
 // not be what was asked for).
 bool data_output_path(const std::string& given, const EditData& d, std::string& path);

@@ -15,6 +15,7 @@
 #include "link/transfer_backup.h"
 #include "platform/host/cli_host.h"
 #include "platform/process/config.h"
+#include "platform/serial/serial.h"
 #include "radio/image_map.h"
 
 namespace marlo {
@@ -176,6 +177,14 @@ int run_ports(const CliOptions& o, const std::string& verb,
     if (!trace.empty()) jobs[i].trace = ports.size() == 1 ? trace : port_trace_path(trace, ports[i]);
     width = std::max(width, printable(ports[i]).size());
   }
+  // One radio is done once: a port given twice (COM1 and its device, a link
+  // to it) would have one job find the other holding it.
+  for (size_t i = 0; i < jobs.size(); ++i)
+    for (size_t j = 0; j < i; ++j)
+      if (same_port(jobs[i].device, jobs[j].device))
+        return bad_input("--port " + printable(ports[i]),
+                         ports[i] == ports[j] ? std::string("given twice: each port is done once")
+                                              : "the same port as " + printable(ports[j]) + ": each port is done once");
 
   std::mutex m;
   std::condition_variable cv;

@@ -6,6 +6,7 @@
 #include "console/console.h"
 #include "console/crit.h"
 #include "platform/process/config.h"
+#include "platform/host/cli_host.h"
 #include "platform/host/hostfile.h"
 #include "platform/serial/serial.h"
 #include "platform/host/bounded_read.h"
@@ -120,6 +121,10 @@ void load_setup_file() {
 int save_setup_file() {
   uint8_t rec[setup_record_size];
   build_setup_record(rec);
+  // A FIFO or a device of the name is a file that cannot be opened, as at
+  // start: nothing is written and the exit goes on (a FIFO would hold the
+  // exit until some program read it).
+  if (is_special_file(setup_file_name)) return 1;
   dos_error = 0;  // report only what this write meets
   HostFileResult r = write_file_atomic(setup_file_name, rec, sizeof rec);
   if (dos_error != 0) {

@@ -297,6 +297,17 @@ TEST_F(AppTest, SetupFileThatIsADirectoryOrAPipeIsNotRead) {
   expect_text(5, 24, "MARLO RADIO PROGRAMMING SOFTWARE");
 }
 
+// Exit writes port.bk; one that is a pipe is not a file to replace, and
+// opening it to write would wait for a reader that never comes: nothing is
+// written and the program ends.
+TEST_F(AppTest, SetupFileThatIsAPipeIsNotWrittenAtExit) {
+  ASSERT_EQ(mkfifo((dir / "port.bk").c_str(), 0600), 0);
+  start_to_menu();
+  exit_from_menu();
+  EXPECT_TRUE(h.finished());
+  EXPECT_TRUE(std::filesystem::is_fifo(dir / "port.bk"));
+}
+
 TEST_F(AppTest, AccessCodeMustMatchExactly) {
   struct Case {
     std::vector<std::string> args;

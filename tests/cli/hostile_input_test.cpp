@@ -237,6 +237,8 @@ TEST_F(HostileInput, AMessageQuotesAShortPieceOfAHugeValue) {
        ini() + ": unknown setting '" + piece + "'"},
       {"a setting's value", ini(), "window = " + huge + "\n", {"info", p("SET.F14")},
        ini() + ": Could not convert: --window = " + piece},
+      {"a device's path", ini(), "com1 = " + huge + "\n", {"verify", p("SET.F14")},
+       ini() + ": com1: a path of 1000000 bytes, longer than any"},
       {"a key of a text", p("key.toml"), key_text, {"import", p("key.toml"), "-o", p("OUT")},
        p("key.toml") + ": line "},
       {"a cell of a CSV", p("cell.csv"), cell_csv, {"import-csv", p("cell.csv"), p("SET.F14"), "-o", p("OUT.F14")},
@@ -296,6 +298,61 @@ TEST_F(HostileInput, AReportShowsItsFormFeedsEscapedOnATerminalOnly) {
   for (size_t at = shown.find("\\x0c"); at != std::string::npos; at = shown.find("\\x0c", at + 1)) ++escaped;
   EXPECT_EQ(escaped, 2u) << shown;
   EXPECT_NE(shown.find("Channel Information"), std::string::npos) << shown;
+}
+
+// What a terminal shows of a run with args whose standard output (and
+// input) is the terminal.
+std::string shown_on_terminal(std::vector<std::string> args, const std::string& tty_mark, Ran& ran) {
+  int master = -1, slave = -1;
+  if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return {};
+  for (std::string& a : args)
+    if (a == tty_mark) a = ttyname(slave);
+  std::string shown;
+  std::atomic<bool> done{false};
+  std::thread reader([&] {
+    for (;;) {
+      pollfd p{master, POLLIN, 0};
+      const int ready = ::poll(&p, 1, done ? 0 : 20);
+      if (ready <= 0) {
+        if (done) return;
+        continue;
+      }
+      char buf[4096];
+      const ssize_t n = ::read(master, buf, sizeof buf);
+      if (n <= 0) return;
+      shown.append(buf, static_cast<size_t>(n));
+    }
+  });
+  ran = run_marlo(args, nullptr, slave);
+  done = true;
+  reader.join();
+  ::close(slave);
+  ::close(master);
+  return shown;
+}
+
+// A terminal named as the output (its device, or /dev/stdout while standard
+// output is one) is shown the report as standard output shows it: the form
+// feeds and a message's escape sequence escaped, never sent raw.
+TEST_F(HostileInput, AReportToATerminalByNameIsShownEscaped) {
+  put(p("set.toml"), std::string(sample_text) + "text = \"HELLO FLEET\"\n");
+  ASSERT_EQ(run_marlo({"import", p("set.toml"), "-o", p("SET")}).status, 0);
+  // The message as the memory map may leave it: an escape where a letter was.
+  std::string set = slurp(p("SET.F14"));
+  const size_t at = set.find("HELLO FLEET");
+  ASSERT_NE(at, std::string::npos);
+  set[at + 5] = '\x1b';
+  put(p("ESC.F14"), set);
+  for (const std::string out : {"TTY", "/dev/stdout"}) {
+    SCOPED_TRACE(out);
+    Ran ran;
+    const std::string shown = shown_on_terminal({"report", p("ESC.F14"), "-o", out}, "TTY", ran);
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    EXPECT_EQ(shown.find('\f'), std::string::npos) << shown;
+    EXPECT_EQ(shown.find('\x1b'), std::string::npos) << shown;
+    EXPECT_NE(shown.find("HELLO\\x1bFLEET"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\\x0c"), std::string::npos) << shown;
+  }
 }
 
 }  // namespace

@@ -197,9 +197,9 @@ TEST_F(Output, AReadThatCannotBeSavedKeepsTheImageAndSaysWhere) {
 }
 
 // A trace that cannot be written whole (on a full device, into a folder
-// that is not there) does not stop the exchange, but the command says so
-// and ends with status 4. The write reaches the empty radio all the same,
-// as the read after it shows.
+// that is not there, a FIFO without a reader) does not stop the exchange,
+// but the command says so and ends with status 4. The write reaches the
+// empty radio all the same, as the read after it shows.
 TEST_F(Output, ATraceThatCannotBeWrittenIsSaid) {
   SimProcess sim({});
   struct Case {
@@ -210,7 +210,10 @@ TEST_F(Output, ATraceThatCannotBeWrittenIsSaid) {
        "trace /dev/full: No space left on device: the trace is incomplete"},
       {{"verify", p("SET.F14")}, "/dev/full", "trace /dev/full: No space left on device: the trace is incomplete"},
       {{"read", "-o", p("R")}, p("none/t.txt"), "no trace: " + p("none/t.txt") + " cannot be opened"},
+      // A FIFO that no program reads is not waited for.
+      {{"verify", p("SET.F14")}, p("fifo"), "no trace: " + p("fifo") + " cannot be opened"},
   };
+  ASSERT_EQ(::mkfifo(p("fifo").c_str(), 0600), 0);
   for (const Case& c : cases) {
     std::vector<std::string> args = c.args;
     args.insert(args.end(), {"-q", "--port", sim.device(), "--trace", c.trace});
@@ -276,6 +279,42 @@ TEST_F(Output, ADeviceOrAPipeGivenAsTheOutputIsWrittenAsItIs) {
     if (!dev.contains(name) && (name.starts_with("null.") || name.starts_with("stdout.")) &&
         fs::is_regular_file(fs::symlink_status("/dev/" + name)))
       fs::remove("/dev/" + name);
+}
+
+// A name of standard output (/dev/stdout, /dev/fd/1) while standard output
+// is a file the shell opened (marlo ... -o /dev/stdout > OUT.F14): that file
+// gets the data, and no file with the extension is made beside the name.
+TEST_F(Output, StandardOutputByNameOntoAFileIsThatFile) {
+  SimProcess sim({"--image", p("SET.F14")});
+  const std::string out = p("OUT.F14");
+  const std::vector<std::vector<std::string>> commands = {
+      {"import", p("set.toml")},
+      {"import-csv", p("set.csv"), p("SET.F14")},
+      {"read", "--port", sim.device(), "-q"},
+  };
+  auto beside = [] {
+    std::set<std::string> names;
+    for (const std::string& name : names_in("/dev"))
+      if (name.starts_with("stdout.") || name.starts_with("fd.")) names.insert(name);
+    return names;
+  };
+  const std::set<std::string> dev = beside();
+  for (const std::string name : {"/dev/stdout", "/dev/fd/1"}) {
+    for (std::vector<std::string> args : commands) {
+      args.insert(args.end(), {"-o", name});
+      fs::remove(out);
+      const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+      ASSERT_GE(fd, 0);
+      const Ran r = run_onto(args, fd);
+      ::close(fd);
+      EXPECT_EQ(r.status, 0) << args[0] << " -o " << name << ": " << r.err;
+      EXPECT_EQ(first_difference(slurp(out), set_), "") << args[0] << " -o " << name;
+    }
+  }
+  const std::set<std::string> after = beside();
+  EXPECT_EQ(after, dev);
+  for (const std::string& name : after)
+    if (!dev.contains(name) && fs::is_regular_file(fs::symlink_status("/dev/" + name))) fs::remove("/dev/" + name);
 }
 
 // A data file is never written to a terminal, also when -o names one: a

@@ -103,6 +103,38 @@ TEST(PortHolder, AProgramHoldingThePortOpenIsRefusedBeforeAByte) {
   EXPECT_EQ(fds_on(sim.pid(), sim.device()), 0) << "nor after marlo has used it";
 }
 
+// A port given twice, by one name or by two, is a mistake of the command
+// line: refused before a byte, rather than one job finding the other
+// holding the port and blaming "another program".
+TEST(PortHolder, APortGivenTwiceIsRefusedBeforeAByte) {
+  Place at;
+  SimProcess sim({"--verbose", "--image", at.set});
+  ASSERT_FALSE(sim.device().empty());
+  fs::create_symlink(sim.device(), at.p("cable"));
+  fs::create_directories(at.p("READ"));  // several ports: -o names a folder
+  const struct {
+    std::string second, says;
+  } cases[] = {
+      {sim.device(), "--port " + sim.device() + ": given twice: each port is done once"},
+      {at.p("cable"), "--port " + at.p("cable") + ": the same port as " + sim.device() + ": each port is done once"},
+  };
+  for (const auto& c : cases) {
+    for (const std::string cmd : {"read", "write", "verify"}) {
+      SCOPED_TRACE(cmd + " " + c.second);
+      std::vector<std::string> args{cmd};
+      if (cmd != "read") args.push_back(at.set);
+      args.insert(args.end(), {"--port", sim.device(), "--port", c.second});
+      if (cmd == "read") args.insert(args.end(), {"-o", at.p("READ")});
+      if (cmd == "write") args.push_back("--force");
+      const Ran r = run_marlo(args);
+      EXPECT_EQ(r.status, 2) << r.out << r.err;
+      EXPECT_EQ(r.err, "marlo: " + c.says + "\n");
+    }
+  }
+  EXPECT_TRUE(sim.received().empty()) << "not a byte on the line";
+  EXPECT_TRUE(fs::is_empty(at.p("READ")));
+}
+
 // A marlo killed in the middle of a write, on a port the simulator keeps
 // in being, leaves nothing that stops the next one: not for an ordinary
 // user, not for root.

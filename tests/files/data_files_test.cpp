@@ -174,6 +174,20 @@ TEST_F(FilesTest, SaveOverAnExistingFileWarnsFirst) {
   EXPECT_EQ(get_file(data + "/marlo.b34"), encoded(512));
 }
 
+// Save onto a name that is a FIFO (made there by another program) is a file
+// that cannot be opened: nothing is written, the confirmation again, and
+// the save never waits for a reader.
+TEST_F(FilesTest, SaveOntoAFifoWritesNothingAndAsksAgain) {
+  ASSERT_EQ(::mkfifo((data + "/MARLO.B34").c_str(), 0600), 0);
+  h.run([] { file_save(); });
+  h.type("o");
+  EXPECT_FALSE(h.finished());
+  EXPECT_TRUE(std::filesystem::is_fifo(data + "/MARLO.B34"));
+  EXPECT_EQ(host_names(data), std::vector<std::string>{"MARLO.B34"});
+  h.esc();
+  EXPECT_TRUE(h.finished());
+}
+
 TEST_F(FilesTest, SaveKeepsTheLoadedBaseWithTheNewModelsExtension) {
   put_file(data + "/TEST.B34", encoded(512));
   ASSERT_EQ(read_data_file("TEST.B34"), FILE_OK);

@@ -2,7 +2,9 @@
 #include "platform/host/cli_host.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <signal.h>
@@ -108,9 +110,36 @@ bool path_exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
+namespace {
+
+// True when the chain of links at path passes through one of the kernel's
+// links to an open file (/dev/stdout and /dev/fd/N lead to /proc/self/fd/N):
+// the name stands for a descriptor, whatever file it has open, and a
+// sibling beside it (/dev/stdout.F14) is never what was meant.
+bool names_open_file(const std::string& path) {
+  std::string p = path;
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return false;
+    const size_t slash = p.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : p.substr(0, slash + 1);
+    struct statfs fs {};
+    if (::statfs(dir.c_str(), &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC) return true;
+    std::string to(4096, '\0');
+    const ssize_t len = ::readlink(p.c_str(), to.data(), to.size());
+    if (len <= 0 || static_cast<size_t>(len) >= to.size()) return false;
+    to.resize(static_cast<size_t>(len));
+    p = to[0] == '/' ? to : (slash == std::string::npos ? to : p.substr(0, slash + 1) + to);
+  }
+  return false;
+}
+
+}  // namespace
+
 bool is_special_file(const std::string& path) {
   struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+  if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+  return !S_ISREG(st.st_mode) || names_open_file(path);
 }
 
 bool is_terminal_path(const std::string& path) {

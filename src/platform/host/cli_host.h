@@ -42,7 +42,9 @@ bool write_whole_file(const std::string& path, std::string_view data, std::strin
 bool is_directory(const std::string& path);
 bool path_exists(const std::string& path);
 // True when path exists and is neither a regular file nor a directory: a
-// device, a pipe, a terminal, a socket (links followed).
+// device, a pipe, a terminal, a socket (links followed); or when it names an
+// open descriptor (/dev/stdout, /dev/fd/N, /proc/self/fd/N), whatever it has
+// open, a redirection's file too. Such a path is written as it is.
 bool is_special_file(const std::string& path);
 // True when path is a terminal (links followed).
 bool is_terminal_path(const std::string& path);

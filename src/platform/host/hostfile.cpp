@@ -351,8 +351,17 @@ HostFileResult write_file_atomic(const std::string& path, const uint8_t* data, s
       return HostFileResult::failed;
     }
     // A device or a pipe is written as it is: renaming a file over it would
-    // put a plain file in its place (/dev/null as an output, for one).
-    if (!S_ISREG(st.st_mode)) return write_in_place(path, data, n, false, error);
+    // put a plain file in its place (/dev/null as an output, for one). In a
+    // confining folder (the screens' drives, which hold data files only) it
+    // is a file that cannot be opened: a FIFO there would hold the save
+    // until some program read it.
+    if (!S_ISREG(st.st_mode)) {
+      if (!confine.empty()) {
+        if (error) *error = ENXIO;
+        return HostFileResult::failed;
+      }
+      return write_in_place(path, data, n, false, error);
+    }
     // A file that only the kernel's own links reach (an open file that has
     // lost its name, as /dev/stdout) has no folder to be replaced in: it is
     // written where it is.

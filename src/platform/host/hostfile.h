@@ -30,7 +30,8 @@ HostFileResult host_file_result(int err);
 // editors save: the file it names is replaced the same way, the link stays;
 // with confine (a folder) given, only a link that leads to a place inside
 // it is, and any other link is replaced by the file itself (the screens'
-// drives never reach out of their folders). Temporary files of earlier saves
+// drives never reach out of their folders), and a device or pipe there is
+// not written (failed, never waited for). Temporary files of earlier saves
 // into the folder whose process is gone are removed first
 // (sweep_dead_temporaries). A write-protect or not-ready failure is also
 // raised through the critical-error entry (crit_entry.h), as DOS would have

@@ -1,6 +1,7 @@
 // The configuration file and the command line, read with CLI11.
 #include "platform/process/options.h"
 
+#include <limits.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -146,6 +147,26 @@ std::string short_message(const std::string& what) {
   return excerpt(out, 4 * excerpt_most);
 }
 
+// A path setting longer than any path the system opens is no setting but
+// junk (a hostile file's megabyte value): "" when every one fits, else the
+// message, which quotes a short piece of it rather than the whole.
+std::string path_too_long(const Config& cfg, const std::map<char, std::string>& drive_opts,
+                          const std::vector<std::string>& drive_pairs) {
+  std::vector<std::pair<std::string, const std::string*>> paths = {
+      {"com1", &cfg.com1},   {"com2", &cfg.com2},       {"help_install", &cfg.help_install},
+      {"trace", &cfg.trace}, {"backup_dir", &cfg.backup_dir}, {"font", &cfg.font},
+      {"workdir", &cfg.workdir}};
+  if (cfg.printer.empty() || cfg.printer[0] != '|') paths.push_back({"printer", &cfg.printer});
+  for (const auto& [letter, dir] : drive_opts)
+    paths.push_back({std::string("drive_") + static_cast<char>(std::tolower(static_cast<unsigned char>(letter))), &dir});
+  for (const std::string& pair : drive_pairs) paths.push_back({"--drive", &pair});
+  for (const auto& [name, value] : paths)
+    if (value->size() >= PATH_MAX)
+      return name + ": a path of " + std::to_string(value->size()) + " bytes, longer than any (" +
+             std::to_string(PATH_MAX - 1) + " at most): '" + excerpt(*value) + "'";
+  return {};
+}
+
 const char* const keys_text =
     "Keys: terminals that cannot report Alt or Ctrl pressed on their own use\n"
     "  F12 (or Ctrl+Space) for Alt pressed and released alone, and\n"
@@ -242,6 +263,10 @@ int load_config(int argc, char** argv, Config& cfg, std::string& out, const Comm
   bool in_file = false;
   try {
     app.parse(argc, argv);
+    if (const std::string why = path_too_long(cfg, drive_opts, drive_pairs); !why.empty()) {
+      out = "marlo: " + why + "\n";
+      return 2;
+    }
     // Then the settings file fills in what the command line left: a FIFO
     // or /dev/zero of its name would hang the start or fill the memory.
     // A missing file is no mistake unless it was named.
@@ -251,6 +276,10 @@ int load_config(int argc, char** argv, Config& cfg, std::string& out, const Comm
       in_file = true;
       std::istringstream in(text);
       app.parse_from_stream(in);
+      if (const std::string why = path_too_long(cfg, drive_opts, drive_pairs); !why.empty()) {
+        out = "marlo: " + config_path + ": " + why + "\n";
+        return 2;
+      }
     } else if (r != HostFileResult::not_found || config_opt->count() > 0) {
       if (why.rfind("larger", 0) == 0) why += ": not a settings file";
       out = "marlo: " + config_path + ": " + why + "\n";

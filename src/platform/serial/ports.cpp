@@ -108,6 +108,16 @@ bool same_device(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+}  // namespace
+
+bool same_port(const std::string& a, const std::string& b) {
+  struct stat sa {}, sb {};
+  if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return a == b;
+  return same_device(sa, sb);
+}
+
+namespace {
+
 // True when a process named ModemManager is among those this user may see.
 bool modem_manager_runs(const HostRoots& roots) {
   std::error_code ec;

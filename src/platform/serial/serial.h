@@ -50,4 +50,8 @@ std::unique_ptr<SerialPort> open_pty(std::string* far_path, std::string* error =
 // True when path names an existing character device.
 bool serial_device_exists(const std::string& path);
 
+// True when two paths name one port: the same device under any of its names
+// (/dev/ttyUSB0, a /dev/serial/by-id/ link), or the same path.
+bool same_port(const std::string& a, const std::string& b);
+
 }  // namespace marlo

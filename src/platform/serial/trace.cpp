@@ -1,6 +1,9 @@
 // The serial trace of every byte on the line (trace.h).
 #include "platform/serial/trace.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <ctime>
 
@@ -12,8 +15,16 @@ SerialTrace::~SerialTrace() { close(); }
 
 bool SerialTrace::open(const std::string& path, const std::string& device, Clock* clock) {
   close();
-  file_ = std::fopen(path.c_str(), "ae");
-  if (!file_) return false;
+  // Opened without waiting: a FIFO that no program reads would hold the
+  // transfer (and the screens) for ever; it is a trace that cannot be
+  // opened (ENXIO), and the exchange goes on without one.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+  if (fd < 0) return false;
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 || !(file_ = ::fdopen(fd, "a"))) {
+    ::close(fd);
+    return false;
+  }
   // Whole lines reach the file as they are written, so a trace survives a
   // program that is stopped in the middle of a transfer.
   std::setvbuf(file_, nullptr, _IOLBF, 4096);

@@ -22,7 +22,8 @@ class SerialTrace {
 
   // Opens path for appending and writes a heading naming the device and the
   // date. Times in the lines are seconds from this call on clock. False when
-  // the file cannot be opened; the trace then stays closed.
+  // the file cannot be opened, also when it is a FIFO that no program
+  // reads (never waited for); the trace then stays closed.
   bool open(const std::string& path, const std::string& device, Clock* clock);
   bool is_open() const { return file_ != nullptr; }
   // Closes the file; false when a line or the close itself could not be
