@@ -9,7 +9,7 @@
 #include "cli/cli_common.h"
 #include "cli/completion.h"
 #include "exchange/printable.h"
-#include "exchange/set_values.h"
+#include "exchange/text/set_values.h"
 #include "platform/host/cli_host.h"
 #include "platform/process/config.h"
 #include "platform/excerpt.h"

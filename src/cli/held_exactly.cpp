@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "cli/cli_common.h"
-#include "exchange/set_text.h"
+#include "exchange/text/set_text.h"
 
 namespace marlo {
 

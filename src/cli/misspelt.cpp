@@ -7,7 +7,7 @@
 #include "cli/cli.h"
 #include "exchange/printable.h"
 #include "platform/excerpt.h"
-#include "exchange/set_values.h"
+#include "exchange/text/set_values.h"
 
 namespace marlo {
 

@@ -4,7 +4,7 @@
 
 #include "cli/cli.h"
 #include "exchange/printable.h"
-#include "exchange/set_values.h"
+#include "exchange/text/set_values.h"
 
 namespace marlo {
 

@@ -6,8 +6,8 @@
 #include <unordered_map>
 
 #include "exchange/set_file.h"
-#include "exchange/set_text.h"
-#include "exchange/set_values.h"
+#include "exchange/text/set_text.h"
+#include "exchange/text/set_values.h"
 #include "platform/excerpt.h"
 #include "radio/settings_text.h"
 

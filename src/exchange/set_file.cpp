@@ -5,7 +5,7 @@
 #include <cctype>
 #include <cstdio>
 
-#include "exchange/set_values.h"
+#include "exchange/text/set_values.h"
 #include "platform/host/cli_host.h"
 #include "radio/image_map.h"
 

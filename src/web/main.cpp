@@ -13,10 +13,10 @@
 
 #include "app/app.h"
 #include "app/recovery.h"
-#include "exchange/channel_csv.h"
-#include "exchange/chirp_csv.h"
+#include "exchange/csv/channel_csv.h"
+#include "exchange/csv/chirp_csv.h"
 #include "exchange/set_file.h"
-#include "exchange/set_text.h"
+#include "exchange/text/set_text.h"
 #include "platform/process/config.h"
 #include "platform/host/drives.h"
 #include "platform/process/options.h"

@@ -11,8 +11,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "exchange/json.h"
-#include "cli/transfer.h"
+#include "exchange/json/json.h"
+#include "cli/commands/transfer.h"
 #include "cli_support.h"
 #include "link/link_support.h"
 #include "radio/image_map.h"

@@ -9,10 +9,10 @@
 #include <map>
 #include <random>
 
-#include "exchange/channel_csv.h"
-#include "exchange/chirp_csv.h"
+#include "exchange/csv/channel_csv.h"
+#include "exchange/csv/chirp_csv.h"
 #include "exchange/set_file.h"
-#include "exchange/set_text.h"
+#include "exchange/text/set_text.h"
 #include "cli_support.h"
 #include "link/link_support.h"
 #include "radio/image_map.h"

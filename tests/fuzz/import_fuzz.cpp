@@ -4,10 +4,10 @@
 // a set it took exports to a text that imports to the same set.
 #include <string>
 
-#include "exchange/channel_csv.h"
-#include "exchange/chirp_csv.h"
+#include "exchange/csv/channel_csv.h"
+#include "exchange/csv/chirp_csv.h"
 #include "exchange/set_file.h"
-#include "exchange/set_text.h"
+#include "exchange/text/set_text.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/fuzz_target.h"
 

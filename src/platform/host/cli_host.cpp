@@ -2,7 +2,6 @@
 #include "platform/host/cli_host.h"
 
 #include <fcntl.h>
-#include <linux/magic.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -117,6 +116,7 @@ namespace {
 // the name stands for a descriptor, whatever file it has open, and a
 // sibling beside it (/dev/stdout.F14) is never what was meant.
 bool names_open_file(const std::string& path) {
+  constexpr long proc_super_magic = 0x9fa0;  // the kernel's /proc, as linux/magic.h has it
   std::string p = path;
   for (int hop = 0; hop < 40; ++hop) {
     struct stat st {};
@@ -124,7 +124,7 @@ bool names_open_file(const std::string& path) {
     const size_t slash = p.rfind('/');
     const std::string dir = slash == std::string::npos ? "." : p.substr(0, slash + 1);
     struct statfs fs {};
-    if (::statfs(dir.c_str(), &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC) return true;
+    if (::statfs(dir.c_str(), &fs) == 0 && static_cast<long>(fs.f_type) == proc_super_magic) return true;
     std::string to(4096, '\0');
     const ssize_t len = ::readlink(p.c_str(), to.data(), to.size());
     if (len <= 0 || static_cast<size_t>(len) >= to.size()) return false;

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "exchange/csv_table.h"
+#include "exchange/csv/csv_table.h"
 #include "radio/radio.h"
 
 namespace marlo {

@@ -1,13 +1,13 @@
 // The channel table as CSV (RFC 4180: cells with a comma, a quote, a line
 // break or blanks at either end are quoted; a quote inside is doubled).
-#include "exchange/channel_csv.h"
+#include "exchange/csv/channel_csv.h"
 
 #include <algorithm>
 #include <cctype>
 #include <vector>
 
-#include "exchange/csv_table.h"
-#include "exchange/set_values.h"
+#include "exchange/csv/csv_table.h"
+#include "exchange/text/set_values.h"
 #include "platform/excerpt.h"
 
 namespace marlo {

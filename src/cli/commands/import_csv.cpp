@@ -2,8 +2,8 @@
 // rows of CSV, in either layout (the header tells which); the file is
 // written only when every cell was taken, and with --strict only when no
 // value was changed or left out.
-#include "exchange/channel_csv.h"
-#include "exchange/chirp_csv.h"
+#include "exchange/csv/channel_csv.h"
+#include "exchange/csv/chirp_csv.h"
 #include "cli/cli_common.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
 // The CSV text of the channel layouts and the replacement of a set's channels.
-#include "exchange/csv_table.h"
+#include "exchange/csv/csv_table.h"
 
 #include <cctype>
 
 #include "exchange/set_file.h"
-#include "exchange/set_values.h"
+#include "exchange/text/set_values.h"
 
 namespace marlo {
 

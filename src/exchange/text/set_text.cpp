@@ -1,6 +1,6 @@
 // The text form of a radio set: written by hand in the order of the screens,
 // read with toml++, which keeps the line of every value for the messages.
-#include "exchange/set_text.h"
+#include "exchange/text/set_text.h"
 
 #include <toml++/toml.h>
 
@@ -15,7 +15,7 @@
 
 #include "exchange/set_check.h"
 #include "exchange/set_file.h"
-#include "exchange/set_values.h"
+#include "exchange/text/set_values.h"
 #include "platform/cp437.h"
 #include "platform/excerpt.h"
 #include "radio/decimal.h"

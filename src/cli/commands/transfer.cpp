@@ -1,5 +1,5 @@
 // Several radios at once.
-#include "cli/transfer.h"
+#include "cli/commands/transfer.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -9,9 +9,9 @@
 #include <thread>
 
 #include "cli/cli_common.h"
-#include "exchange/json_values.h"
+#include "exchange/json/json_values.h"
 #include "exchange/printable.h"
-#include "exchange/set_values.h"
+#include "exchange/text/set_values.h"
 #include "link/transfer_backup.h"
 #include "platform/host/cli_host.h"
 #include "platform/process/config.h"

@@ -1,6 +1,6 @@
 // Values of a radio set as the screens show them, and the screens' rules for
 // taking them back.
-#include "exchange/set_values.h"
+#include "exchange/text/set_values.h"
 
 #include <algorithm>
 #include <cctype>

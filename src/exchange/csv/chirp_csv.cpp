@@ -1,7 +1,7 @@
 // The field's channel exchange CSV. Frequencies are held as whole hertz
 // while they are worked on, so an offset added to a receive frequency gives
 // exactly the transmit frequency the file means.
-#include "exchange/chirp_csv.h"
+#include "exchange/csv/chirp_csv.h"
 
 #include <algorithm>
 #include <array>
@@ -9,7 +9,7 @@
 #include <cstdio>
 
 #include "exchange/printable.h"
-#include "exchange/set_values.h"
+#include "exchange/text/set_values.h"
 #include "platform/excerpt.h"
 
 namespace marlo {

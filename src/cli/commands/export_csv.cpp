@@ -1,6 +1,6 @@
 // marlo export-csv FILE [-o CSV] [--format chirp]: the channel table as CSV.
-#include "exchange/channel_csv.h"
-#include "exchange/chirp_csv.h"
+#include "exchange/csv/channel_csv.h"
+#include "exchange/csv/chirp_csv.h"
 #include "cli/cli_common.h"
 
 namespace marlo {

@@ -1,5 +1,5 @@
 // The JSON value tree of --json and its plain ASCII text (json.h).
-#include "exchange/json.h"
+#include "exchange/json/json.h"
 
 namespace marlo {
 

@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "cli/cli_common.h"
-#include "exchange/set_values.h"
+#include "exchange/text/set_values.h"
 #include "platform/cp437.h"
 #include "platform/host/drives.h"
 #include "print/print_out.h"

@@ -1,6 +1,6 @@
 // marlo write FILE [--port ...] [--force]: a data file into radios.
 #include "cli/cli_common.h"
-#include "cli/transfer.h"
+#include "cli/commands/transfer.h"
 #include "radio/settings_text.h"
 
 namespace marlo {

@@ -1,7 +1,7 @@
 // marlo import TEXT -o FILE: a data file from its text form.
 #include "cli/cli_common.h"
-#include "exchange/set_text.h"
-#include "exchange/set_values.h"
+#include "exchange/text/set_text.h"
+#include "exchange/text/set_values.h"
 
 namespace marlo {
 

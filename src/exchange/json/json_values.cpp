@@ -1,5 +1,5 @@
 // The values the commands report as members of their JSON documents (json_values.h).
-#include "exchange/json_values.h"
+#include "exchange/json/json_values.h"
 
 namespace marlo {
 

@@ -3,9 +3,9 @@
 // same records make their text lines, so the two never say different things.
 #include <vector>
 
-#include "exchange/json.h"
+#include "exchange/json/json.h"
 #include "exchange/set_file.h"
-#include "exchange/set_text.h"
+#include "exchange/text/set_text.h"
 
 namespace marlo {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "cli/cli_common.h"
-#include "cli/transfer.h"
+#include "cli/commands/transfer.h"
 #include "platform/host/cli_host.h"
 #include "platform/host/recovery.h"
 

@@ -9,7 +9,7 @@
 
 #include "cli/cli.h"
 #include "exchange/set_file.h"
-#include "exchange/set_text.h"
+#include "exchange/text/set_text.h"
 #include "link/protocol.h"
 
 namespace marlo {

@@ -2,8 +2,8 @@
 #include <algorithm>
 
 #include "cli/cli_common.h"
-#include "exchange/json_values.h"
-#include "exchange/set_text.h"
+#include "exchange/json/json_values.h"
+#include "exchange/text/set_text.h"
 #include "platform/host/cli_host.h"
 
 namespace marlo {

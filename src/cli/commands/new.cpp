@@ -1,7 +1,7 @@
 // marlo new --model MODEL [--range R] [--head H] [--radio2 R] -o FILE: a
 // blank set, as File New and the Model menu make it.
 #include "cli/cli_common.h"
-#include "exchange/set_values.h"
+#include "exchange/text/set_values.h"
 
 namespace marlo {
 

@@ -2,7 +2,7 @@
 #include <cerrno>
 
 #include "cli/cli_common.h"
-#include "exchange/json.h"
+#include "exchange/json/json.h"
 #include "platform/host/cli_host.h"
 #include "platform/serial/ports.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "cli/cli_common.h"
-#include "exchange/set_text.h"
-#include "cli/transfer.h"
+#include "exchange/text/set_text.h"
+#include "cli/commands/transfer.h"
 
 namespace marlo {
 

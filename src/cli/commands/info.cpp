@@ -2,9 +2,9 @@
 #include <cstdio>
 
 #include "cli/cli_common.h"
-#include "exchange/json.h"
-#include "exchange/set_text.h"
-#include "exchange/set_values.h"
+#include "exchange/json/json.h"
+#include "exchange/text/set_text.h"
+#include "exchange/text/set_values.h"
 #include "platform/host/cli_host.h"
 
 namespace marlo {

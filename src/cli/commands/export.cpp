@@ -1,6 +1,6 @@
 // marlo export FILE [-o TEXT]: the whole set as a readable text file.
 #include "cli/cli_common.h"
-#include "exchange/set_text.h"
+#include "exchange/text/set_text.h"
 
 namespace marlo {
 
