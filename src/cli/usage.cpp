@@ -2,6 +2,8 @@
 // was wrong, what was expected, and the nearest right spelling.
 #include <CLI/CLI.hpp>
 
+#include <cctype>
+
 #include "cli/cli.h"
 #include "exchange/printable.h"
 #include "exchange/text/set_values.h"
@@ -127,11 +129,20 @@ std::string usage_error(const CLI::App& app, const CLI::ParseError& e, const std
   if (dynamic_cast<const CLI::ExtrasError*>(&e)) {
     message = extras(app, cmd, args);
   } else if (dynamic_cast<const CLI::RequiredError*>(&e)) {
+    // The parser checks what is missing before the words it did not take:
+    // "info --jsno" is a misspelt option first, and a missing FILE after.
+    for (const std::string& a : args) {
+      const std::string option = a.substr(0, a.find('='));
+      const bool dashed = (option.size() > 2 && option.rfind("--", 0) == 0) ||
+                          (option.size() == 2 && option[0] == '-' && std::isalpha(static_cast<unsigned char>(option[1])));
+      if (!dashed || named_option(cmd, option) || named_option(&app, option)) continue;
+      message = head + option + " is not an option of " + (cmd == &app ? "marlo" : cmd->get_name());
+      const std::string near = near_option(option, cmd);
+      message += near.empty() ? " (" + where + " --help lists them)" : "; did you mean " + near + "?";
+      break;
+    }
     for (const CLI::Option* opt : cmd->get_options())
-      if (opt->get_required() && opt->count() == 0) {
-        message = head + "" + spelt(opt) + " is missing" + what_it_is(opt);
-        break;
-      }
+      if (message.empty() && opt->get_required() && opt->count() == 0) message = head + "" + spelt(opt) + " is missing" + what_it_is(opt);
     if (message.empty()) message = head + "something it needs is missing";
   } else if (dynamic_cast<const CLI::ArgumentMismatch*>(&e)) {
     const CLI::Option* opt = named_option(cmd, name_in(what));
@@ -189,6 +200,12 @@ std::string usage_error(const CLI::App& app, const CLI::ParseError& e, const std
       std::string said;
       for (size_t i = 0; i < list.size(); ++i) said += (i ? (i + 1 == list.size() ? " or " : ", ") : "") + list[i];
       message = head + "" + (opt ? spelt(opt) : name) + " is " + said + ", not '" + value + "'";
+    } else if (const size_t range = what.find(" not in range "), value_at = what.find("Value ");
+               range != std::string::npos && value_at != std::string::npos && value_at < range) {
+      // "--esc_delay: Value 5000 not in range 0 to 2000"
+      const std::string value = what.substr(value_at + 6, range - value_at - 6);
+      message = head + "" + (opt ? spelt(opt) : name) + " is a whole number from " + what.substr(range + 14) + ", not '" +
+                value + "'";
     } else {
       message = head + "" + (opt ? spelt(opt) : name) + " does not take that value";
     }

@@ -2,6 +2,8 @@
 // program's own words and exit status 2, as marlo gives.
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "cli/cli_support.h"
 
 namespace marlo::test {
@@ -14,6 +16,7 @@ TEST(RadioSimOptions, ABadCommandLineIsOneLineAndStatusTwo) {
   };
   const Case cases[] = {
       {{"--bogus"}, "unknown option --bogus"},
+      {{"--slwo-ms", "3"}, "unknown option --slwo-ms ("},  // the option, not the value after it
       {{"--slow-ms", "abc"}, "--slow-ms: 'abc' is not a whole number from 0 to 1000000"},
       {{"--slow-ms", "-1"}, "--slow-ms: '-1' is not a whole number"},
       {{"--stop-after-block", "2.5"}, "--stop-after-block: '2.5' is not a whole number"},
@@ -41,6 +44,8 @@ TEST(RadioSimOptions, HelpIsNoError) {
   const Ran r = run_program({MARLO_RADIO_SIM, "--help"});
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("--slow-ms"), std::string::npos);
+  // Each value named by what it is, as marlo's help does, not by the parser's type.
+  EXPECT_FALSE(std::regex_search(r.out, std::regex("\\b(TEXT|INT|REQUIRED)\\b|Print this help"))) << r.out;
 }
 
 }  // namespace

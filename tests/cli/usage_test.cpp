@@ -3,6 +3,9 @@
 // the option parser underneath. Also marlo help.
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <sstream>
+
 #include "cli_support.h"
 #include "link/link_support.h"
 
@@ -16,6 +19,19 @@ const char* const parser_wording[] = {"The following argument", "were not expect
 
 void expect_own_words(const std::string& text, const std::string& what) {
   for (const char* phrase : parser_wording) EXPECT_EQ(text.find(phrase), std::string::npos) << what << ": " << text;
+}
+
+// A help line names each value by what it is (FILE, DEVICE, MS), never by
+// the parser's type ("TEXT", "INT in [0 - 2000]"); TEXT is the name of the
+// text file export writes and import reads.
+void expect_own_value_names(const std::string& help, const std::string& what) {
+  std::istringstream lines(help);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_FALSE(std::regex_search(line, std::regex("\\b(INT|UINT|FLOAT|NUMBER)\\b| in \\["))) << what << ": " << line;
+    if (line.find("text file") == std::string::npos && line.find("Usage: marlo import ") == std::string::npos) {
+      EXPECT_EQ(line.find(" TEXT"), std::string::npos) << what << ": " << line;
+    }
+  }
 }
 
 std::string joined(const std::vector<std::string>& args) {
@@ -39,6 +55,9 @@ TEST(Usage, EveryMistakeIsSaidInTheProgramsOwnWords) {
       {{"--comm1", "/dev/ttyUSB0"}, "marlo: --comm1 is not an option of marlo; did you mean --com1?"},
       {{"info", "-o", "x", "X.F14"}, "marlo: info: -o is not an option of info (marlo info --help lists them)"},
       {{"--bogus"}, "marlo: --bogus is not an option of marlo (marlo --help lists them)"},
+      // ... also where the file it takes is missing too: the misspelling is the mistake to say.
+      {{"info", "--jsno"}, "marlo: info: --jsno is not an option of info; did you mean --json?"},
+      {{"import-csv", "--strcit", "a.csv"}, "marlo: import-csv: --strcit is not an option of import-csv; did you mean --strict?"},
       // An option of the command before it: the line that puts it right.
       {{"-q", "info", "X.F14"}, "marlo: -q is an option of info and goes after it: marlo info -q X.F14"},
       {{"--json", "diff", "A.F14", "B.F14"}, "marlo: --json is an option of diff and goes after it: marlo diff --json A.F14 B.F14"},
@@ -53,6 +72,8 @@ TEST(Usage, EveryMistakeIsSaidInTheProgramsOwnWords) {
       {{"ports", "X"}, "marlo: ports: 'X' was not expected: ports takes no file names"},
       {{"import-csv", "--first-location", "abc", "a.csv", "X.F14"},
        "marlo: import-csv: --first-location N takes a whole number, not 'abc'"},
+      {{"--esc-delay", "5000"}, "marlo: --esc_delay MS is a whole number from 0 to 2000, not '5000'"},
+      {{"--esc-delay", "abc"}, "marlo: --esc_delay MS is a whole number from 0 to 2000, not 'abc'"},
       {{"info", "--json=x", "X.F14"}, "marlo: info: --json takes no value (or yes or no), not 'x'"},
       {{"read", "--port", "COM1", "-o", "x", "-o", "y"}, "marlo: read: -o FILE|DIR is given more than once"},
       {{"export-csv", "X.F14", "--format", "tsv"}, "marlo: export-csv: --format FORMAT is marlo or chirp, not 'tsv'"},
@@ -72,13 +93,16 @@ TEST(Usage, HelpIsACommandAndItsLinesAreTheProgramsOwn) {
   const Ran top = run_marlo({"help"});
   EXPECT_EQ(top.status, 0);
   EXPECT_EQ(top.out, run_marlo({"--help"}).out);
+  expect_own_value_names(top.out, "marlo --help");
+  EXPECT_NE(top.out.find("--esc_delay,--esc-delay MS=25\n"), std::string::npos) << top.out;
   for (const char* cmd : {"info", "diff", "export", "import", "export-csv", "import-csv", "read", "write", "verify",
-                          "ports", "report", "completion", "help"}) {
+                          "ports", "report", "new", "completion", "help"}) {
     const Ran help = run_marlo({"help", cmd});
     EXPECT_EQ(help.status, 0) << cmd;
     EXPECT_EQ(help.out, run_marlo({cmd, "--help"}).out) << cmd;
     EXPECT_NE(help.out.find(std::string("Usage: marlo ") + cmd), std::string::npos) << cmd;
     expect_own_words(help.out, cmd);
+    expect_own_value_names(help.out, cmd);
   }
 }
 

@@ -57,15 +57,16 @@ CLI::Validator whole_number(int min) {
         return "'" + text.substr(0, 20) + "' is not a whole number from " + std::to_string(min) + " to " +
                std::to_string(max);
       },
-      "N");
+      "");  // the help names the value N (type_name), not the parser's INT:N
 }
 
 // A bad command line as one line on stderr, exit status 2.
 int usage_error(const CLI::App& app, const CLI::ParseError& e) {
   std::string what = e.what();
   if (dynamic_cast<const CLI::ExtrasError*>(&e)) {
-    what.clear();
-    for (const std::string& extra : app.remaining()) what += (what.empty() ? "" : " ") + extra;
+    // The first word not taken: a misspelt option, not the value after it.
+    const std::vector<std::string> left = app.remaining();
+    what = left.empty() ? std::string() : left.front();
     what = (what.rfind("-", 0) == 0 ? "unknown option " : "unexpected argument ") + what;
   } else if (dynamic_cast<const CLI::ArgumentMismatch*>(&e)) {
     what = what.substr(0, what.find(':')) + " needs a value";
@@ -79,20 +80,28 @@ int usage_error(const CLI::App& app, const CLI::ParseError& e) {
 
 int main(int argc, char** argv) {
   CLI::App app{about, program};
+  app.set_help_flag("-h,--help", "show this help and exit");
   std::string device, image, save;
   marlo::SimOptions opt;
-  app.add_option("--device", device, "serial device to answer on, instead of a new pseudo-terminal");
-  app.add_option("--image", image, "data file holding the radio's memory (default: an empty radio, all 0xFF)");
-  app.add_option("--save", opt.save_path, "file the radio's memory is saved to after each complete write");
+  app.add_option("--device", device, "serial device to answer on, instead of a new pseudo-terminal")
+      ->type_name("DEVICE");
+  app.add_option("--image", image, "data file holding the radio's memory (default: an empty radio, all 0xFF)")
+      ->type_name("FILE");
+  app.add_option("--save", opt.save_path, "file the radio's memory is saved to after each complete write")
+      ->type_name("FILE");
   app.add_flag("--pace", opt.pace, "send and take bytes at the line rate of 4800 baud 8N2 (2.29 ms a byte)");
   app.add_flag("--silent", opt.silent, "fault: never answer a request");
   app.add_flag("--wrong-id", opt.wrong_id, "fault: answer with an identification that no model has");
   app.add_option("--stop-after-block", opt.stop_after_block, "fault: on a read, send N blocks and then go silent")
+      ->type_name("N")
       ->check(whole_number(0));
   app.add_option("--no-ack-after", opt.no_ack_after,
                  "fault: on a write, take packet N (counted from 1) and then go silent without acknowledging it")
+      ->type_name("N")
       ->check(whole_number(1));
-  app.add_option("--slow-ms", opt.slow_ms, "fault: wait N ms before every byte sent")->check(whole_number(0));
+  app.add_option("--slow-ms", opt.slow_ms, "fault: wait N ms before every byte sent")
+      ->type_name("N")
+      ->check(whole_number(0));
   app.add_flag("--verbose", opt.verbose, "log every byte received and sent");
   app.footer("Examples:\n  marlo-radio-sim --image RADIO.F12 --save WRITTEN.F12\n  marlo-radio-sim --image RADIO.F12 --stop-after-block 3");
   try {

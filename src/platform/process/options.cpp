@@ -215,9 +215,11 @@ int load_config(int argc, char** argv, Config& cfg, std::string& out, const Comm
   app.add_option("--com1", cfg.com1, "Serial device of COM1")->type_name("DEVICE")->capture_default_str();
   app.add_option("--com2", cfg.com2, "Serial device of COM2")->type_name("DEVICE")->capture_default_str();
   CLI::Option* printer_opt =
-      app.add_option("--printer", cfg.printer, "LPT1: a device or file path, or |command, run by /bin/sh -c with the output on its input");
+      app.add_option("--printer", cfg.printer, "LPT1: a device or file path, or |command, run by /bin/sh -c with the output on its input")
+          ->type_name("PRINTER");
   CLI::Option* help_opt =
-      app.add_option("--help_install,--help-install", cfg.help_install, "The installed help file MARLO.HLP");
+      app.add_option("--help_install,--help-install", cfg.help_install, "The installed help file MARLO.HLP")
+          ->type_name("FILE");
   app.add_flag("--recover", cfg.recover,
                "List the edit data kept when the terminal was lost, the window closed or Exit left edits not saved (" +
                    recovery_dir() + ")")
@@ -231,9 +233,9 @@ int load_config(int argc, char** argv, Config& cfg, std::string& out, const Comm
                  "(the menu entry gives ~/.local/share/marlo)")
       ->type_name("DIR");
   app.add_option("--esc_delay,--esc-delay", cfg.esc_delay,
-                 "Milliseconds a lone Esc waits for the rest of a key's sequence (more for a slow remote link)")
+                 "Milliseconds a lone Esc waits for the rest of a key's sequence, 0 to 2000 (more for a slow remote link)")
       ->type_name("MS")
-      ->check(CLI::Range(0, 2000))
+      ->check(CLI::Range(0, 2000).description(""))  // the help shows MS, not the parser's "INT in [0 - 2000]"
       ->capture_default_str();
   app.add_option("--trace", cfg.trace, "Write a trace of the serial line to FILE")->type_name("FILE");
   app.add_option("--backup_dir,--backup-dir", cfg.backup_dir,

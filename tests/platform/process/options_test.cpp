@@ -101,7 +101,7 @@ TEST_F(OptionsTest, PrinterDefaultsToLpWhenInstalled) {
   EXPECT_EQ(load({}, cfg, out), -1);
   EXPECT_EQ(cfg.printer, "|lp");
   EXPECT_EQ(load({"--help"}, cfg, out), 0);
-  EXPECT_NE(out.find("--printer TEXT=|lp"), std::string::npos) << out;
+  EXPECT_NE(out.find("--printer PRINTER=|lp"), std::string::npos) << out;
 
   // A command prints nothing, so it does not look for the printer or the
   // help file; one set by the user is kept.
