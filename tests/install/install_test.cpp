@@ -124,7 +124,7 @@ void expect_programs_work(const fs::path& prefix) {
 
   // The help file is the installed one, found with no option ...
   help = run(quote(marlo) + " --help", &status);
-  EXPECT_NE(help.find("--help-install TEXT=" + (prefix / "share/marlo/MARLO.HLP").string() + "\n"), std::string::npos)
+  EXPECT_NE(help.find("--help-install FILE=" + (prefix / "share/marlo/MARLO.HLP").string() + "\n"), std::string::npos)
       << help;
 
   // ... and the first start in a fresh home puts it on drive A:. Without a
@@ -164,7 +164,7 @@ TEST(Install, BuildTreeHasItsHelpBesideTheProgram) {
   int status = -1;
   std::string help = run(quote(MARLO_BINARY) + " --help", &status);
   const std::string beside = (app.parent_path() / "share/marlo/MARLO.HLP").string();
-  EXPECT_NE(help.find("--help-install TEXT=" + beside + "\n"), std::string::npos) << help;
+  EXPECT_NE(help.find("--help-install FILE=" + beside + "\n"), std::string::npos) << help;
 }
 
 TEST(Install, DestdirStagingRoot) {
