@@ -67,17 +67,26 @@ std::string what_it_is(const CLI::Option* opt) {
 // The name before the first ": " of a parser message.
 std::string name_in(const std::string& what) { return what.substr(0, what.find(':')); }
 
-// The words of the command line with `word` moved to just after the
-// command: "marlo info -q X" for "marlo -q info X".
-std::string moved_after(const std::vector<std::string>& args, const std::string& word, const std::string& command) {
-  std::vector<std::string> out;
-  bool moved = false;
-  for (const std::string& a : args)
-    if (a != word || moved) out.push_back(a);
+// The words of the command line with `word` (and the value after it, when
+// the option takes one as a word of its own) moved to just after the
+// command: "marlo info -q X" for "marlo -q info X", "marlo export -o x.toml
+// X" for "marlo -o x.toml export X".
+std::string moved_after(const std::vector<std::string>& args, const std::string& word, bool with_value,
+                        const std::string& command) {
+  std::vector<std::string> out, moving;
+  for (size_t i = 0; i < args.size(); ++i)
+    if (moving.empty() && args[i] == word) {
+      moving.push_back(args[i]);
+      if (with_value && i + 1 < args.size()) moving.push_back(args[++i]);
+    } else {
+      out.push_back(args[i]);
+    }
   std::string line = "marlo";
+  bool moved = false;
   for (const std::string& a : out) {
     line += " " + a;
-    if (a == command && !moved) line += " " + word, moved = true;
+    if (a == command && !moved)
+      for (const std::string& m : moving) line += " " + m, moved = true;
   }
   return line;
 }
@@ -103,7 +112,9 @@ std::string extras(const CLI::App& app, const CLI::App* cmd, const std::vector<s
     // An option of the command given before it.
     if (cmd != &app && named_option(cmd, option) && !named_option(&app, option))
       return "marlo: " + option + " is an option of " + cmd->get_name() + " and goes after it: " +
-             moved_after(args, word, cmd->get_name());
+             moved_after(args, word,
+                         word.find('=') == std::string::npos && named_option(cmd, option)->get_expected_min() > 0,
+                         cmd->get_name());
     std::string message = head + option + " is not an option of " + (cmd == &app ? "marlo" : cmd->get_name());
     const std::string near = near_option(option, cmd);
     if (!near.empty()) return message + "; did you mean " + near + "?";

@@ -61,6 +61,9 @@ TEST(Usage, EveryMistakeIsSaidInTheProgramsOwnWords) {
       // An option of the command before it: the line that puts it right.
       {{"-q", "info", "X.F14"}, "marlo: -q is an option of info and goes after it: marlo info -q X.F14"},
       {{"--json", "diff", "A.F14", "B.F14"}, "marlo: --json is an option of diff and goes after it: marlo diff --json A.F14 B.F14"},
+      {{"-o", "x.toml", "export", "X.F14"}, "marlo: -o is an option of export and goes after it: marlo export -o x.toml X.F14\n"},
+      {{"--ext", ".F14", "info", "-"}, "marlo: --ext is an option of info and goes after it: marlo info --ext .F14 -\n"},
+      {{"--ext=.F14", "info", "-"}, "marlo: --ext is an option of info and goes after it: marlo info --ext=.F14 -\n"},
       // Missing, one too many, a value that is none.
       {{"info"}, "marlo: info: FILE is missing: data file (- for standard input)"},
       {{"info", "A.F14", "B.F14"}, "marlo: info: 1 FILE (data file (- for standard input)) is taken, not 2"},
