@@ -91,6 +91,31 @@ std::string moved_after(const std::vector<std::string>& args, const std::string&
   return line;
 }
 
+// A program option given after the command ("marlo read -p COM1 --com1
+// /dev/ttyUSB0"): the line with it (and its value) moved before the command,
+// or "" when there is none.
+std::string program_option_after(const CLI::App& app, const CLI::App* cmd, const std::vector<std::string>& args) {
+  if (cmd == &app) return {};
+  size_t at = 0;
+  while (at < args.size() && args[at] != cmd->get_name()) ++at;
+  for (size_t i = at + 1; i < args.size(); ++i) {
+    if (args[i] == "--") break;
+    const std::string option = args[i].substr(0, args[i].find('='));
+    if (option.size() < 2 || option[0] != '-' || named_option(cmd, option)) continue;
+    const CLI::Option* opt = named_option(&app, option);
+    if (!opt || opt->get_positional()) continue;
+    const bool with_value = args[i].find('=') == std::string::npos && opt->get_expected_min() > 0 && i + 1 < args.size();
+    std::string line = "marlo";
+    for (size_t j = 0; j < args.size(); ++j) {
+      if (j == at) line += " " + args[i] + (with_value ? " " + args[i + 1] : "");
+      if (j == i || (with_value && j == i + 1)) continue;
+      line += " " + args[j];
+    }
+    return "marlo: " + option + " is an option of marlo and goes before the command: " + line;
+  }
+  return {};
+}
+
 std::string extras(const CLI::App& app, const CLI::App* cmd, const std::vector<std::string>& args) {
   std::vector<std::string> left = cmd->remaining();
   if (cmd != &app)
@@ -136,8 +161,9 @@ std::string usage_error(const CLI::App& app, const CLI::ParseError& e, const std
       if (!a.empty() && a[0] != '-') words.push_back(a);
     if (std::string typo = misspelt_command(words, access_code); !typo.empty()) return typo;
   }
-  std::string message;
-  if (dynamic_cast<const CLI::ExtrasError*>(&e)) {
+  std::string message = program_option_after(app, cmd, args);
+  if (!message.empty()) {
+  } else if (dynamic_cast<const CLI::ExtrasError*>(&e)) {
     message = extras(app, cmd, args);
   } else if (dynamic_cast<const CLI::RequiredError*>(&e)) {
     // The parser checks what is missing before the words it did not take:

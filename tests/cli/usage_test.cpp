@@ -64,6 +64,11 @@ TEST(Usage, EveryMistakeIsSaidInTheProgramsOwnWords) {
       {{"-o", "x.toml", "export", "X.F14"}, "marlo: -o is an option of export and goes after it: marlo export -o x.toml X.F14\n"},
       {{"--ext", ".F14", "info", "-"}, "marlo: --ext is an option of info and goes after it: marlo info --ext .F14 -\n"},
       {{"--ext=.F14", "info", "-"}, "marlo: --ext is an option of info and goes after it: marlo info --ext=.F14 -\n"},
+      // ... and one of the program's after the command.
+      {{"write", "-p", "COM1", "--com1", "/dev/ttyUSB0", "X.F14"},
+       "marlo: --com1 is an option of marlo and goes before the command: marlo --com1 /dev/ttyUSB0 write -p COM1 X.F14\n"},
+      {{"info", "--config=m.ini", "X.F14"},
+       "marlo: --config is an option of marlo and goes before the command: marlo --config=m.ini info X.F14\n"},
       // Missing, one too many, a value that is none.
       {{"info"}, "marlo: info: FILE is missing: data file (- for standard input)"},
       {{"info", "A.F14", "B.F14"}, "marlo: info: 1 FILE (data file (- for standard input)) is taken, not 2"},
