@@ -1,6 +1,7 @@
 // The subcommands as a user runs them: the built program as a process, its
 // output and exit status; read, write and verify against the simulator.
 #include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 
 #include "cli/cli.h"
 #include "exchange/set_file.h"
@@ -637,16 +639,23 @@ TEST_F(Cli, SeveralPortsAtOnceAndOneFailing) {
   Ran v = run_marlo({"verify", p("SET.F14"), "--port", a.device(), "--port", b.device()});
   EXPECT_EQ(v.status, 0) << v.out;
   fs::create_directories(p("fleet"));
+  // verify keeps what it read too: only the files the read adds are its own.
+  std::set<std::string> before;
+  for (const auto& e : fs::directory_iterator(p("state/marlo/backups"))) before.insert(e.path().filename().string());
   Ran rd = run_marlo({"read", "--port", a.device(), "--port", b.device(), "-o", p("fleet")});
   EXPECT_EQ(rd.status, 0) << rd.out;
   EXPECT_EQ(slurp(p("fleet/" + fs::path(a.device()).filename().string() + ".F14")), slurp(p("SET.F14")));
-  // Each radio's backup says which port it came from.
+  // Each radio's backup says which port it came from (with a count after
+  // it when verify kept one of that port in the same second).
   for (const SimProcess* sim : {&a, &b}) {
     std::string port = sim->device().substr(5);
     std::replace(port.begin(), port.end(), '/', '_');
+    const std::regex named(".*-read-" + port + "(-[0-9]+)?\\.F14");
     int found = 0;
-    for (const auto& e : fs::directory_iterator(p("state/marlo/backups")))
-      found += e.path().filename().string().find("-read-" + port + ".F14") != std::string::npos;
+    for (const auto& e : fs::directory_iterator(p("state/marlo/backups"))) {
+      const std::string name = e.path().filename().string();
+      found += !before.count(name) && std::regex_match(name, named);
+    }
     EXPECT_EQ(found, 1) << port;
   }
   // The folder given with its slash: the files named with one slash, as without.
