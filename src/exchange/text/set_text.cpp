@@ -906,6 +906,8 @@ std::vector<EntryPlace> entry_places(const std::vector<SetEntry>& e, const EditD
 }  // namespace
 
 std::vector<SetDifference> set_difference_list(const EditData& a, const EditData& b) {
+  // Every entry is made from the edit data alone: equal sets have none to list.
+  if (a == b) return {};
   const std::vector<SetEntry> ea = set_entries(a), eb = set_entries(b);
   const std::vector<EntryPlace> pa = entry_places(ea, a, nullptr);
   std::unordered_map<std::string, double> plain_a;
