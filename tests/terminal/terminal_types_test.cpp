@@ -251,6 +251,8 @@ TEST_P(TerminalTypes, EveryKeyLeavesThePictureTheProgramMeans) {
   ASSERT_NE(mark, 0u) << "no picture";
   ASSERT_EQ(compare(screen, sh->snaps[mark % test::snapshot_ring], t), "") << "the title screen";
   const size_t first_picture = bytes;  // the title screen, all of it
+  // Taking the terminal paints nothing of its own before the picture.
+  EXPECT_LE(first_picture, one_picture(sh->snaps[mark % test::snapshot_ring])) << "the title screen";
   Keys keys(t.seed);
   size_t most = 0;
   std::string most_key;

@@ -526,6 +526,10 @@ void CursesTerminal::init_colors() {
   const char* no_color = std::getenv("NO_COLOR");
   if ((no_color && *no_color) || !::has_colors()) return;
   if (start_color() != OK) return;
+  // Curses blanks the terminal itself when it takes it; in the terminal's
+  // own colours that is one clear, where it would otherwise write every
+  // cell as white on black on a terminal that cannot erase in colour.
+  use_default_colors();
   if (COLORS >= 16 && COLOR_PAIRS >= 129) mode_ = ColorMode::sixteen;
   else if (COLORS >= 8 && COLOR_PAIRS >= 64) mode_ = ColorMode::eight;  // bright foregrounds are bold
 }

@@ -289,18 +289,33 @@ bool ScreenWriter::same_row(const Cell* cells, int row, int front_row) const {
                      sizeof(Cell) * screen_cols) == 0;
 }
 
+// Whether the row of the picture is the row the terminal shows at front_row
+// but for at most slack cells.
+bool ScreenWriter::near_row(const Cell* cells, int row, int front_row, int slack) const {
+  if (same_row(cells, row, front_row)) return true;
+  const Cell* a = &front_[static_cast<size_t>(front_row * screen_cols)];
+  const Cell* b = &cells[static_cast<size_t>(row * screen_cols)];
+  int differ = 0;
+  for (int c = 0; c < screen_cols && differ <= slack; ++c)
+    if (!(a[c] == b[c])) ++differ;
+  return differ <= slack;
+}
+
 // The longest run of rows that the new picture has where the terminal
 // shows them shift rows lower (shift > 0: the rows move up) or higher,
 // and that are not in place already: the region from top to bottom whose
-// scrolling brings them there. False when no run of two rows or more.
-bool ScreenWriter::find_scroll(const Cell* cells, int& top, int& bottom, int& shift) const {
+// scrolling brings them there. Rows that differ from the moved ones in up
+// to slack cells (a window's text scrolled between frames that stay) count
+// too: they are mended after the scroll. False when no run of two rows or
+// more.
+bool ScreenWriter::find_scroll(const Cell* cells, int slack, int& top, int& bottom, int& shift) const {
   int best = 1;
   for (int k = -(screen_rows - 2); k <= screen_rows - 2; ++k) {
     if (k == 0) continue;
     int run = 0, moved = 0;
     for (int r = 0; r <= screen_rows; ++r) {
       const int from = r + k;
-      const bool match = r < screen_rows && from >= 0 && from < screen_rows && same_row(cells, r, from);
+      const bool match = r < screen_rows && from >= 0 && from < screen_rows && near_row(cells, r, from, slack);
       if (match) {
         ++run;
         if (!same_row(cells, r, r)) ++moved;
@@ -368,29 +383,36 @@ void ScreenWriter::update(const Cell* cells, int col, int row, int form, std::st
     row_ = 0, col_ = 0, pos_known_ = true;
   }
   // Where rows of the picture are rows the terminal shows, moved: scrolled
-  // there and the rest drawn, when that is shorter than drawing them.
-  int top = 0, bottom = 0, shift = 0;
-  if (front_valid_ && find_scroll(cells, top, bottom, shift)) {
+  // there and the rest drawn, when that is shorter than drawing them. The
+  // rows moved exactly, and those moved but for a few cells, are two ways
+  // tried.
+  struct Way {
+    int top, bottom, shift;
+  } ways[2];
+  int n_ways = 0;
+  if (front_valid_)
+    for (int slack : {0, 8}) {
+      Way w{};
+      if (!find_scroll(cells, slack, w.top, w.bottom, w.shift)) continue;
+      if (n_ways > 0 && w.top == ways[0].top && w.bottom == ways[0].bottom && w.shift == ways[0].shift) continue;
+      ways[n_ways++] = w;
+    }
+  if (n_ways > 0) {
     Known& before = tried_[0];
     save(before);
-    std::string plain;
-    draw_cells(cells, plain);
-    std::string scrolled;
-    Known& drawn = tried_[1];
-    save(drawn);
-    restore(before);
-    if (scroll(top, bottom, shift, scrolled)) {
+    std::string best;
+    draw_cells(cells, best);
+    Known& chosen = tried_[1];
+    save(chosen);
+    for (int i = 0; i < n_ways; ++i) {
+      restore(before);
+      std::string scrolled;
+      if (!scroll(ways[i].top, ways[i].bottom, ways[i].shift, scrolled)) continue;
       draw_cells(cells, scrolled);
-      if (scrolled.size() < plain.size()) {
-        out += scrolled;
-      } else {
-        restore(drawn);
-        out += plain;
-      }
-    } else {
-      restore(drawn);
-      out += plain;
+      if (scrolled.size() < best.size()) best = std::move(scrolled), save(chosen);
     }
+    restore(chosen);
+    out += best;
   } else {
     draw_cells(cells, out);
   }

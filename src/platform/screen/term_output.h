@@ -96,9 +96,10 @@ class ScreenWriter {
   void put_cell(int row, int col, const Cell& cell, std::string& out);
   int erase_run(const Cell* cells, int row, int col, std::string& out);
   void draw_cells(const Cell* cells, std::string& out);
-  bool find_scroll(const Cell* cells, int& top, int& bottom, int& shift) const;
+  bool find_scroll(const Cell* cells, int slack, int& top, int& bottom, int& shift) const;
   bool scroll(int top, int bottom, int shift, std::string& out);
   bool same_row(const Cell* cells, int row, int front_row) const;
+  bool near_row(const Cell* cells, int row, int front_row, int slack) const;
 
   // What the writer knows of the terminal, kept aside while another way
   // to the same picture is tried.

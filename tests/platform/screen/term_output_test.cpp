@@ -233,9 +233,14 @@ TEST(ScreenWriterScroll, MovedRowsAreScrolledAndThePictureHolds) {
   struct Case {
     const char* name;
     int top, bottom, shift;  // the rows moved, and by how many (up when positive)
+    // The outer columns are the frames of the windows behind (a junction on
+    // every fourth row), which stay where they are while the text moves.
+    bool framed = false;
   } cases[] = {
       {"a list down by one", 5, 22, 1}, {"a list up by one", 5, 22, -1}, {"a page down", 3, 21, 6},
       {"the whole screen up", 0, 24, -2}, {"the whole screen down", 0, 24, 3},
+      {"a window's text down by one over frames", 2, 22, 1, true},
+      {"a window's text up by one over frames", 2, 22, -1, true},
   };
   for (const Case& k : cases) {
     VTerm* vt = vterm_new(screen_rows, screen_cols);
@@ -252,11 +257,12 @@ TEST(ScreenWriterScroll, MovedRowsAreScrolledAndThePictureHolds) {
     w.set_size(screen_rows, screen_cols, "\x1b[r");
     w.forget_screen();
     // Rows of text in colours of their own, a frame around them.
-    auto line = [](int n) {
+    auto line = [&](int n, int r) {
       std::vector<Cell> row(screen_cols);
+      const char32_t edge = k.framed && r % 4 == 0 ? U'\u2560' : U'\u2551';
       for (int c = 0; c < screen_cols; ++c) {
         const char* text = "  channel   460.00000  465.00000  67.0  ";
-        char32_t g = c == 0 || c == screen_cols - 1 ? U'\u2551' : static_cast<char32_t>(text[(c + n) % 40]);
+        char32_t g = c == 0 || c == screen_cols - 1 ? edge : static_cast<char32_t>(text[(c + n) % 40]);
         if (c >= 3 && c < 6) g = static_cast<char32_t>('0' + (n / (c == 3 ? 100 : c == 4 ? 10 : 1)) % 10);
         row[static_cast<size_t>(c)] = Cell{g, Pen{static_cast<int8_t>(n % 7 + 1), 1, static_cast<uint8_t>(n % 3 == 0 ? Pen::bold : 0)}};
       }
@@ -267,7 +273,7 @@ TEST(ScreenWriterScroll, MovedRowsAreScrolledAndThePictureHolds) {
     std::vector<Cell> cells(screen_rows * screen_cols);
     auto build = [&] {
       for (int r = 0; r < screen_rows; ++r) {
-        std::vector<Cell> l = line(shown[static_cast<size_t>(r)]);
+        std::vector<Cell> l = line(shown[static_cast<size_t>(r)], r);
         std::copy(l.begin(), l.end(), cells.begin() + r * screen_cols);
       }
     };
@@ -293,7 +299,9 @@ TEST(ScreenWriterScroll, MovedRowsAreScrolledAndThePictureHolds) {
       // A scroll and the rows that came in, far less than every moved row.
       const int moved = k.bottom - k.top + 1;
       const int came_in = std::abs(k.shift);
-      EXPECT_LT(out.size(), static_cast<size_t>(came_in * 140 + 60)) << k.name << ": " << moved << " rows moved";
+      // Each frame junction in the region is two cells put back.
+      const int junctions = k.framed ? moved / 4 + 1 : 0;
+      EXPECT_LT(out.size(), static_cast<size_t>(came_in * 140 + 60 + junctions * 30)) << k.name << ": " << moved << " rows moved";
       EXPECT_NE(out.find(k.shift > 0 ? "\n" : "\x1bM"), std::string::npos) << k.name;
       EXPECT_NE(out.find("\x1b[r"), std::string::npos) << k.name << ": the region is set back";
     }
