@@ -173,7 +173,8 @@ describe('the page', { skip }, () => {
       { width: 1400, height: 1000, dpr: 1, scale: 2 },
       { width: 2200, height: 1500, dpr: 1, scale: 3 },
       { width: 1400, height: 1000, dpr: 1.5, scale: 3 },
-      { width: 1400, height: 1000, dpr: 2, scale: 4 },
+      { width: 1300, height: 900, dpr: 2, scale: 3 },
+      { width: 1200, height: 1000, dpr: 1.25, scale: 2 },
     ];
     for (const s of sizes) {
       await page.setViewport({ width: s.width, height: s.height, deviceScaleFactor: s.dpr });
