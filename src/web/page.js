@@ -145,6 +145,9 @@
   let wake = null;
 
   function push(e) {
+    // Once the program has ended nobody takes an event: the page stays
+    // "ended", and a control asked now is told so at once.
+    if (document.body.dataset.state === 'ended') return;
     queue.push(e);
     setState('busy');
     if (wake) {

@@ -262,6 +262,15 @@ describe('the page', { skip }, () => {
     await page.waitForFunction(() => document.body.dataset.state === 'ended' && Module.page.synced(),
                                { timeout: h.patience });
     assert.match(await page.evaluate(() => document.getElementById('status').textContent), /marlo has ended/);
+    // A key or a control after the end: the page stays ended and says so.
+    await page.keyboard.press('Enter');
+    assert.strictEqual(await page.evaluate(() => document.body.dataset.state), 'ended');
+    const upload = path.join(h.tempDir('after'), 'SHOP01.B34');
+    fs.writeFileSync(upload, shop);
+    await page.evaluate(() => { document.getElementById('status').textContent = ''; });
+    await (await page.$('#upload')).uploadFile(upload);
+    await page.waitForFunction(() => document.getElementById('status').textContent !== '');
+    assert.match(await page.evaluate(() => document.getElementById('status').textContent), /marlo has ended/);
     await page.close();
   });
 
