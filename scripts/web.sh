@@ -16,6 +16,33 @@ while (($#)); do
   esac
   shift
 done
+# The server on localhost only; a port in use is said before the build.
+serve_on() {
+  python3 - "$1" "$2" "$3" <<'PY'
+import functools, http.server, sys
+port, site, check = int(sys.argv[1]), sys.argv[2], sys.argv[3] == "check"
+try:
+    server = http.server.ThreadingHTTPServer(
+        ("127.0.0.1", port), functools.partial(http.server.SimpleHTTPRequestHandler, directory=site))
+except OSError as e:
+    sys.exit(f"web.sh: cannot serve on port {port}: {e.strerror} (--port N serves on another)")
+if check:
+    sys.exit(0)
+print(f"web.sh: serving http://localhost:{port}/ (Ctrl+C ends)", flush=True)
+try:
+    server.serve_forever()
+except KeyboardInterrupt:
+    pass
+PY
+}
+if ((serve)); then
+  if ! [[ $port =~ ^[0-9]{1,5}$ ]] || ((10#$port < 1 || 10#$port > 65535)); then
+    echo "web.sh: --port wants a number from 1 to 65535, not $port" >&2
+    exit 2
+  fi
+  port=$((10#$port))
+  serve_on "$port" . check || exit 1
+fi
 for tool in emcmake emcc; do
   command -v "$tool" >/dev/null || { echo "web.sh: $tool is missing: scripts/setup.sh installs emscripten" >&2; exit 1; }
 done
@@ -44,6 +71,5 @@ emcmake cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DMARLO_WEB_FONT
 cmake --build "$build" -j"$jobs"
 echo "web.sh: the page is in $build/site"
 if ((serve)); then
-  echo "web.sh: serving http://localhost:$port/ (Ctrl+C ends)"
-  exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$build/site"
+  serve_on "$port" "$build/site" serve
 fi

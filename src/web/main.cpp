@@ -33,6 +33,8 @@ namespace {
 constexpr const char* help_file = "/usr/share/marlo/MARLO.HLP";
 constexpr const char* data_dir = "A:\\MARLO\\DATA";
 constexpr int data_max = 4096;
+// A text form or CSV: as much as the commands take.
+constexpr size_t text_max = 4u << 20;
 
 // clang-format off
 // The page is told that the program has ended (after an await, main's
@@ -122,6 +124,7 @@ std::string upload(const std::string& name, const std::string& bytes) {
 // extension; a CSV of either layout replaces the channels of the data file
 // into.
 std::string import_text(const std::string& name, const std::string& text) {
+  if (text.size() > text_max) return refused(name + ": larger than " + std::to_string(text_max) + " bytes");
   EditData d;
   std::string bytes, error;
   if (!import_set_text(text, d, error, &bytes)) return refused(name + ": " + error);
@@ -137,6 +140,7 @@ std::string import_csv(const std::string& into, const std::string& csv) {
   RadioSet set;
   std::string error;
   const std::string dos = upper(into);
+  if (csv.size() > text_max) return refused("larger than " + std::to_string(text_max) + " bytes");
   if (!load_data_file(dos, set, error)) return refused(error);
   CsvImport how;
   const bool taken = is_chirp_csv(csv) ? import_chirp_csv(csv, set.data, error, &how)

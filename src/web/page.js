@@ -145,6 +145,9 @@
   let wake = null;
 
   function push(e) {
+    // Once the program has ended nobody takes an event: the page stays
+    // "ended", and a control asked now is told so at once.
+    if (document.body.dataset.state === 'ended') return;
     queue.push(e);
     setState('busy');
     if (wake) {
@@ -505,10 +508,17 @@
     document.body.dataset.files = String(list.length);
   }
 
-  function readFile(input) {
+  // The largest file each control takes: a data file, and a text form or
+  // CSV as the commands take them.
+  const dataMax = 4096, textMax = 4 << 20;
+
+  // A file the user chose, read only when it is no larger than max: a
+  // hostile size is refused before a byte of it is in memory.
+  function readFile(input, max, what) {
     return new Promise((resolve, reject) => {
       const f = input.files && input.files[0];
       if (!f) return reject(new Error('no file chosen'));
+      if (f.size > max) return reject(new Error(f.name + ': larger than ' + what));
       const r = new FileReader();
       r.onload = () => resolve({ name: f.name, bytes: new Uint8Array(r.result) });
       r.onerror = () => reject(r.error);
@@ -526,7 +536,7 @@
   function setUpControls() {
     $('upload').addEventListener('change', async (e) => {
       try {
-        const { name, bytes } = await readFile(e.target);
+        const { name, bytes } = await readFile(e.target, dataMax, 'any data file (4096 bytes)');
         const dos = await ask('upload', name, bytes);
         afterChange(dos + ' is in A:\\MARLO\\DATA.');
       } catch (err) {
@@ -541,7 +551,7 @@
     });
     $('import').addEventListener('change', async (e) => {
       try {
-        const { name, bytes } = await readFile(e.target);
+        const { name, bytes } = await readFile(e.target, textMax, textMax + ' bytes');
         const csv = /\.csv$/i.test(name);
         const into = $('csv-into').value;
         if (csv && !into) throw new Error('Choose the data file whose channels the CSV replaces.');

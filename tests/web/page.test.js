@@ -136,6 +136,65 @@ describe('the page', { skip }, () => {
     await page.close();
   });
 
+  // A hostile size is refused by its control before the file is read: the
+  // program's memory does not grow by it.
+  test('a file larger than its control takes is refused unread', async () => {
+    const page = await browser.newPage();
+    await h.open(page, server.url);
+    const work = h.tempDir('large');
+    const cases = [
+      { input: '#upload', name: 'BIG.B34', status: /BIG\.B34: larger than any data file \(4096 bytes\)/ },
+      { input: '#import', name: 'PLAN.txt', status: /PLAN\.txt: larger than 4194304 bytes/ },
+    ];
+    const heap = () => page.evaluate(() => HEAPU8.length);
+    const before = await heap();
+    for (const c of cases) {
+      const file = path.join(work, c.name);
+      fs.closeSync(fs.openSync(file, 'w'));
+      fs.truncateSync(file, 64 << 20);  // sparse: no disk is used
+      await page.evaluate(() => { document.getElementById('status').textContent = ''; });
+      await (await page.$(c.input)).uploadFile(file);
+      await page.waitForFunction(() => document.getElementById('status').textContent !== '');
+      assert.match(await page.evaluate(() => document.getElementById('status').textContent), c.status);
+    }
+    assert.ok(await heap() - before < (16 << 20), 'the program\'s memory grew by ' + (await heap() - before));
+    assert.match(await h.screenText(page), /Hit any key to start\./);
+    fs.rmSync(work, { recursive: true, force: true });
+    await page.close();
+  });
+
+  // Each picture pixel a whole number of the screen's pixels, and the
+  // screen's left edge on the page also when the page is narrower.
+  test('the screen at the largest whole scale that fits the page', async () => {
+    const page = await browser.newPage();
+    await h.open(page, server.url);
+    const sizes = [
+      { width: 500, height: 400, dpr: 1, scale: 1 },
+      { width: 1400, height: 1000, dpr: 1, scale: 2 },
+      { width: 2200, height: 1500, dpr: 1, scale: 3 },
+      { width: 1400, height: 1000, dpr: 1.5, scale: 3 },
+      { width: 1300, height: 900, dpr: 2, scale: 3 },
+      { width: 1200, height: 1000, dpr: 1.25, scale: 2 },
+    ];
+    for (const s of sizes) {
+      await page.setViewport({ width: s.width, height: s.height, deviceScaleFactor: s.dpr });
+      // The size the picture should take, once the page has fitted it.
+      await page.waitForFunction((want) => {
+        const c = document.getElementById('screen');
+        return c.dataset.scale === String(want) && Math.round(c.getBoundingClientRect().width * devicePixelRatio) === 640 * want;
+      }, {}, s.scale).catch(() => {});
+      const box = await page.evaluate(() => {
+        const r = document.getElementById('screen').getBoundingClientRect();
+        return { left: r.left + window.scrollX, width: r.width, height: r.height };
+      });
+      const label = JSON.stringify(s);
+      assert.ok(box.left >= 0, label + ': the screen begins left of the page at ' + box.left);
+      assert.strictEqual(Math.round(box.width * s.dpr), 640 * s.scale, label);
+      assert.strictEqual(Math.round(box.height * s.dpr), 400 * s.scale, label);
+    }
+    await page.close();
+  });
+
   test('the page asks for nothing but its own files', async () => {
     const page = await browser.newPage();
     const asked = [];
@@ -203,6 +262,15 @@ describe('the page', { skip }, () => {
     await page.waitForFunction(() => document.body.dataset.state === 'ended' && Module.page.synced(),
                                { timeout: h.patience });
     assert.match(await page.evaluate(() => document.getElementById('status').textContent), /marlo has ended/);
+    // A key or a control after the end: the page stays ended and says so.
+    await page.keyboard.press('Enter');
+    assert.strictEqual(await page.evaluate(() => document.body.dataset.state), 'ended');
+    const upload = path.join(h.tempDir('after'), 'SHOP01.B34');
+    fs.writeFileSync(upload, shop);
+    await page.evaluate(() => { document.getElementById('status').textContent = ''; });
+    await (await page.$('#upload')).uploadFile(upload);
+    await page.waitForFunction(() => document.getElementById('status').textContent !== '');
+    assert.match(await page.evaluate(() => document.getElementById('status').textContent), /marlo has ended/);
     await page.close();
   });
 
@@ -254,7 +322,7 @@ describe('the page', { skip }, () => {
       await page.select('#export-kind', f.kind);
       await page.click('#export');
       const got = path.join(downloads, f.file);
-      const deadline = Date.now() + 10000;
+      const deadline = Date.now() + h.patience;
       while (!fs.existsSync(got) && Date.now() < deadline) await new Promise((r) => setTimeout(r, 20));
       assert.ok(fs.existsSync(got), f.file + ' downloaded: ' + fs.readdirSync(downloads) + ' ' +
                 await page.evaluate(() => document.getElementById('status').textContent));
