@@ -1,5 +1,6 @@
 // Running the built program as a process for the command tests (cli_support.h).
 #include "cli_support.h"
+#include "link/link_support.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -9,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <random>
@@ -335,6 +337,15 @@ EditData random_set(int model_type, unsigned seed, bool every_channel) {
   for (int i = pick(41); i > 0; --i) msg += name_chars[pick(39)];
   set_field(d.embedded_message, msg);
   return d;
+}
+
+void SampleSetTest::SetUp() {
+  dir_ = std::filesystem::path(temp_path("x")).parent_path().string() + "/" + folder_;
+  std::filesystem::remove_all(dir_);
+  std::filesystem::create_directories(dir_);
+  setenv("XDG_STATE_HOME", p("state").c_str(), 1);
+  put(p("set.toml"), sample_text);
+  ASSERT_EQ(run_marlo({"import", p("set.toml"), "-o", p("SET")}).status, 0);
 }
 
 }  // namespace marlo::test

@@ -3,6 +3,8 @@
 // screens could have made.
 #include <sys/types.h>
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <thread>
 #include <vector>
@@ -69,5 +71,19 @@ std::string first_difference(const std::string& a, const std::string& b);
 
 // The data file of a set.
 std::string file_bytes(const EditData& d);
+
+// A test's own fresh folder, named folder, under the temporary tree, with the
+// sample set imported as SET.F14 in it; the transfers' backups land there
+// too, not in the user's own folder.
+class SampleSetTest : public ::testing::Test {
+ protected:
+  explicit SampleSetTest(std::string folder) : folder_(std::move(folder)) {}
+  void SetUp() override;
+  std::string p(const std::string& name) const { return dir_ + "/" + name; }
+  std::string dir_;
+
+ private:
+  std::string folder_;
+};
 
 }  // namespace marlo::test

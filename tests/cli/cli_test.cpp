@@ -31,19 +31,9 @@ namespace {
 namespace fs = std::filesystem;
 
 
-class Cli : public ::testing::Test {
+class Cli : public SampleSetTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::path(temp_path("x")).parent_path().string() + "/cli";
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    // The backups of the transfers land here, not in the user's own folder.
-    setenv("XDG_STATE_HOME", p("state").c_str(), 1);
-    put(p("set.toml"), sample_text);
-    ASSERT_EQ(run_marlo({"import", p("set.toml"), "-o", p("SET")}).status, 0);
-  }
-  std::string p(const std::string& name) const { return dir_ + "/" + name; }
-  std::string dir_;
+  Cli() : SampleSetTest("cli") {}
 };
 
 TEST_F(Cli, InfoShowsTheModelAndEveryProgrammedChannel) {

@@ -73,18 +73,9 @@ TEST(WholeText, ACutAnywhereIsRefusedOrIsTheWholeSet) {
   EXPECT_LE(taken, 2);  // and perhaps a random cut of its last line break only
 }
 
-class WholeInput : public ::testing::Test {
+class WholeInput : public SampleSetTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::path(temp_path("x")).parent_path().string() + "/whole";
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    setenv("XDG_STATE_HOME", p("state").c_str(), 1);
-    put(p("set.toml"), sample_text);
-    ASSERT_EQ(run_marlo({"import", p("set.toml"), "-o", p("SET")}).status, 0);
-  }
-  std::string p(const std::string& name) const { return dir_ + "/" + name; }
-  std::string dir_;
+  WholeInput() : SampleSetTest("whole") {}
 };
 
 // The line of text that byte `at` of it is on, from 1.
